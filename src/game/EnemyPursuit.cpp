@@ -1,0 +1,4 @@
+#include "game/Game.h"
+
+// Placeholder until the enemy rules land.
+void Game::moveEnemies(int) {}

@@ -1,0 +1,18 @@
+#include "game/PendingInput.h"
+
+#include <SDL.h>
+
+void discardPendingInput() {
+    SDL_Event event;
+    bool quitRequested = false;
+    while (SDL_PollEvent(&event) != 0) {
+        if (event.type == SDL_QUIT) {
+            quitRequested = true;
+        }
+    }
+    if (quitRequested) {
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+    }
+}

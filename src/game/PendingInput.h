@@ -1,0 +1,6 @@
+#pragma once
+
+// Throws away every queued key and button press, as after a pause in which the player
+// may have hammered the keys. A request to end the program (window closed, process
+// told to stop) is put back on the queue: the run must still end and save its scores.
+void discardPendingInput();

@@ -1,0 +1,17 @@
+#include "gfx/Graphics.h"
+
+#include <SDL_gfxPrimitives.h>
+
+int Graphics::blit(SDL_Surface* src, SDL_Surface* dst, int srcX, int srcY, int dstX, int dstY,
+                   int w, int h) {
+    SDL_Rect from{static_cast<Sint16>(srcX), static_cast<Sint16>(srcY), static_cast<Uint16>(w),
+                  static_cast<Uint16>(h)};
+    SDL_Rect to{static_cast<Sint16>(dstX), static_cast<Sint16>(dstY), static_cast<Uint16>(w),
+                static_cast<Uint16>(h)};
+    return SDL_UpperBlit(src, &from, dst, &to);
+}
+
+SDL_Surface* Graphics::drawText(SDL_Surface* dst, const char* text, int x, int y) {
+    stringRGBA(dst, static_cast<Sint16>(x), static_cast<Sint16>(y), text, 0, 0, 0, 255);
+    return dst;
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <SDL.h>
+
+#include "game/Game.h"
+#include "gfx/Graphics.h"
+#include "gfx/ImageLoader.h"
+#include "shell/Assets.h"
+#include "shell/HighScoreTable.h"
+
+constexpr const char* kScoreFilePath = "data.dat";
+
+// Everything the program keeps for the whole run.
+struct ShellState {
+    Game game;
+    HighScoreTable table;
+    bool quitRequested = false;
+    int frameCounter = 0;
+    SDL_Surface* screen = nullptr;
+    Assets assets;
+    ImageLoader imageLoader;
+    Graphics graphics;
+};

@@ -1,0 +1,81 @@
+#include "shell/Stepfall.h"
+
+#include <SDL.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+
+#include "shell/ShellState.h"
+#include "shell/TopLevelLoop.h"
+
+namespace {
+
+constexpr Uint32 kSdlSubsystems = SDL_INIT_VIDEO | SDL_INIT_JOYSTICK;
+constexpr int kSplashScreenMs = 4000;
+constexpr int kKeyRepeatDelayMs = 500;
+constexpr int kKeyRepeatIntervalMs = 30;
+constexpr const char* kConsoleMenuFolder = "/usr/gp2x";
+constexpr const char* kConsoleMenuProgram = "/usr/gp2x/gp2xmenu";
+
+void showSplashScreen(ShellState& shell, SDL_Surface* picture) {
+    shell.graphics.blit(picture, shell.screen, 0, 0, 0, 0, picture->w, picture->h);
+    SDL_Flip(shell.screen);
+    SDL_Delay(kSplashScreenMs);
+}
+
+// Sets up SDL, the screen and the pictures. False when the program cannot run.
+bool startUp(ShellState& shell) {
+    if (SDL_Init(kSdlSubsystems) < 0) {
+        return false;
+    }
+    shell.screen = SDL_SetVideoMode(kScreenWidth, kScreenHeight, kScreenBitsPerPixel, 0);
+    if (shell.screen == nullptr) {
+        std::fprintf(stderr, "Couldn't set video mode: %s\n", SDL_GetError());
+        return false;
+    }
+    // On the handheld its controls are this joystick; elsewhere the keyboard serves.
+    SDL_JoystickOpen(0);
+    if (!loadAssets(shell.imageLoader, shell.assets)) {
+        releaseAssets(shell.assets);
+        SDL_Quit();
+        return false;
+    }
+    SDL_ShowCursor(0);
+    SDL_EnableKeyRepeat(kKeyRepeatDelayMs, kKeyRepeatIntervalMs);
+    return true;
+}
+
+// Saves the scores, then hands the handheld back to its menu program. Returns only
+// when that program cannot be started.
+void shutDown(ShellState& shell) {
+    shell.table.save(kScoreFilePath);
+    sync();
+    SDL_Quit();
+    chdir(kConsoleMenuFolder);
+    execl(kConsoleMenuProgram, kConsoleMenuProgram, static_cast<char*>(nullptr));
+    // Still here: the menu program is not on this machine. The pictures are released
+    // only so that nothing is left behind for leak checkers.
+    releaseAssets(shell.assets);
+}
+
+}  // namespace
+
+int runStepfall() {
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    // The game grid is large; it lives on the heap rather than the stack.
+    auto shell = std::make_unique<ShellState>();
+    shell->table.load(kScoreFilePath);
+    if (!startUp(*shell)) {
+        return 1;
+    }
+    showSplashScreen(*shell, shell->assets.nameScreenImage);
+    showSplashScreen(*shell, shell->assets.introImage);
+    while (!shell->quitRequested) {
+        runLoopPass(*shell);
+    }
+    shutDown(*shell);
+    return 0;
+}

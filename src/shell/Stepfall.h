@@ -1,0 +1,7 @@
+#pragma once
+
+// The whole program: start-up, splash screens, the top-level loop, shutdown and the
+// hand-over to the console's menu. Returns the exit status when the hand-over does
+// not happen (1: SDL, the video mode or a picture could not be had; 0: the console
+// menu could not be started).
+int runStepfall();

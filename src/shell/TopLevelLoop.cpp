@@ -1,0 +1,82 @@
+#include "shell/TopLevelLoop.h"
+
+#include "shell/TitleMenu.h"
+
+namespace {
+
+// The handheld's buttons, as SDL numbers them on joystick 0.
+constexpr Uint8 kButtonUp = 0;
+constexpr Uint8 kButtonLeft = 2;
+constexpr Uint8 kButtonDown = 4;
+constexpr Uint8 kButtonRight = 6;
+constexpr Uint8 kButtonSelect = 9;
+
+void playFrame(ShellState& shell) {
+    Game& game = shell.game;
+    const Assets& a = shell.assets;
+    game.drawStatus(shell.screen);
+    game.runFrame(shell.screen, shell.frameCounter, a.playerImage, a.portalImage, a.pointsImage,
+                  a.penaltyImage, a.extraLifeImage, a.enemyRemovalImage, a.enemyImage1,
+                  a.enemyImage2, a.enemyImage3);
+    game.moveEnemies(shell.frameCounter);
+}
+
+void handleKey(Game& game, SDLKey key) {
+    switch (key) {
+        case SDLK_ESCAPE: game.playing = false; break;
+        case SDLK_UP: game.movePlayer('Y', false); break;
+        case SDLK_DOWN: game.movePlayer('Y', true); break;
+        case SDLK_LEFT: game.movePlayer('X', false); break;
+        case SDLK_RIGHT: game.movePlayer('X', true); break;
+        default: break;
+    }
+}
+
+void handleButton(Game& game, Uint8 button) {
+    switch (button) {
+        case kButtonUp: game.movePlayer('Y', false); break;
+        case kButtonDown: game.movePlayer('Y', true); break;
+        case kButtonLeft: game.movePlayer('X', false); break;
+        case kButtonRight: game.movePlayer('X', true); break;
+        case kButtonSelect: game.playing = false; break;
+        default: break;  // Start, the diagonals and the rest do nothing in play
+    }
+}
+
+}  // namespace
+
+void handleLoopEvent(Game& game, const SDL_Event& event, bool& quitRequested) {
+    switch (event.type) {
+        case SDL_KEYDOWN: handleKey(game, event.key.keysym.sym); break;
+        case SDL_JOYBUTTONDOWN: handleButton(game, event.jbutton.button); break;
+        // Closing the window or stopping the process ends the run like the menu's quit,
+        // so that the scores of the run are saved.
+        case SDL_QUIT: quitRequested = true; break;
+        default: break;
+    }
+}
+
+void handlePendingInput(Game& game, bool& quitRequested) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+        handleLoopEvent(game, event, quitRequested);
+    }
+}
+
+int nextFrameCounter(int frameCounter) {
+    return frameCounter + 1 > kLastFrameCount ? 0 : frameCounter + 1;
+}
+
+void runLoopPass(ShellState& shell) {
+    if (shell.game.playing) {
+        playFrame(shell);
+    } else {
+        runTitleMenu(shell.game, shell.table, shell.screen, shell.quitRequested);
+    }
+    handlePendingInput(shell.game, shell.quitRequested);
+    SDL_Flip(shell.screen);
+    SDL_Delay(kLoopPauseMs);
+    shell.frameCounter = nextFrameCounter(shell.frameCounter);
+    SDL_Surface* background = shell.assets.backgroundImage;
+    shell.graphics.blit(background, shell.screen, 0, 0, 0, 0, background->w, background->h);
+}

@@ -1,0 +1,5 @@
+#include "shell/Stepfall.h"
+
+int main() {
+    return runStepfall();
+}
