@@ -15,7 +15,8 @@
 #include <vector>
 
 #include "CapturedStderr.h"
-#include "ScratchFolder.h"
+#include "FolderListing.h"
+#include "TempDir.h"
 #include "shell/FileReplacement.h"
 
 namespace {
@@ -49,10 +50,10 @@ HighScoreTable fullTableWithTenth(int tenthScore) {
 }
 
 std::string savedText(const HighScoreTable& table) {
-    ScratchFolder folder;
-    const std::string path = folder.pathOf("data.dat");
+    TempDir folder;
+    const std::string path = folder.file("data.dat");
     EXPECT_TRUE(table.save(path.c_str()));
-    EXPECT_EQ(folder.names(), std::vector<std::string>{"data.dat"}) << "nothing else is left";
+    EXPECT_EQ(namesInFolder(folder.path()), std::vector<std::string>{"data.dat"}) << "nothing else is left";
     return readWholeFile(path);
 }
 
@@ -116,10 +117,10 @@ TEST(HighScoreFile, WritesBackWhatItReadsInTheSameFormat) {
         const std::string text = savedText(table);
         EXPECT_EQ(text, c.saved);
 
-        ScratchFolder folder;
-        writeWholeFile(folder.pathOf("data.dat"), text);
+        TempDir folder;
+        writeWholeFile(folder.file("data.dat"), text);
         HighScoreTable reread;
-        reread.load(folder.pathOf("data.dat").c_str());
+        reread.load(folder.file("data.dat").c_str());
         EXPECT_EQ(rowsOf(reread), rowsOf(table));
     }
 }
@@ -172,29 +173,29 @@ TEST(HighScoreTable, EntersThreeCharactersAndTurnsLineFeedsIntoBlanks) {
               (Rows{{300, "A B"}, {200, "LON"}, {100, unusual}, {50, "   "}}));
 
     // Every record still takes exactly two lines, so the file reads back the same.
-    ScratchFolder folder;
-    writeWholeFile(folder.pathOf("data.dat"), savedText(table));
+    TempDir folder;
+    writeWholeFile(folder.file("data.dat"), savedText(table));
     HighScoreTable reread;
-    reread.load(folder.pathOf("data.dat").c_str());
+    reread.load(folder.file("data.dat").c_str());
     EXPECT_EQ(rowsOf(reread), rowsOf(table));
 }
 
 TEST(HighScoreFile, SaveReplacesTheLeftoverOfAnInterruptedSave) {
-    ScratchFolder folder;
-    const std::string path = folder.pathOf("data.dat");
+    TempDir folder;
+    const std::string path = folder.file("data.dat");
     writeWholeFile(path, "1\nOLD\n");
     writeWholeFile(replacementPathFor(path), "half a sav");
     ASSERT_TRUE(loaded("odd-number-of-lines.dat").save(path.c_str()));
     EXPECT_EQ(readWholeFile(path), "700\nSUE\n");
-    EXPECT_EQ(folder.names(), std::vector<std::string>{"data.dat"});
+    EXPECT_EQ(namesInFolder(folder.path()), std::vector<std::string>{"data.dat"});
 }
 
 // A save that cannot be written says so in one line naming the file and the reason, and
 // changes nothing that was there.
 TEST(HighScoreFile, FailedSaveReportsAndLeavesTheOldFileAlone) {
-    ScratchFolder folder;
-    const std::string missingFolderPath = folder.pathOf("gone/data.dat");
-    const std::string folderInTheWay = folder.pathOf("data.dat");
+    TempDir folder;
+    const std::string missingFolderPath = folder.file("gone/data.dat");
+    const std::string folderInTheWay = folder.file("data.dat");
     ASSERT_EQ(mkdir(folderInTheWay.c_str(), 0755), 0);
     writeWholeFile(folderInTheWay + "/keep", "kept");
 
@@ -213,14 +214,14 @@ TEST(HighScoreFile, FailedSaveReportsAndLeavesTheOldFileAlone) {
         EXPECT_EQ(messages.text(), "Couldn't save the high scores to " + c.path + ": " +
                                        c.reason + "\n");
     }
-    EXPECT_EQ(folder.names(), std::vector<std::string>{"data.dat"});
+    EXPECT_EQ(namesInFolder(folder.path()), std::vector<std::string>{"data.dat"});
     EXPECT_EQ(readWholeFile(folderInTheWay + "/keep"), "kept");
 }
 
 // The disk fills up in the middle of the save: the previous scores must survive whole.
 TEST(HighScoreFile, FullDiskDuringSaveKeepsThePreviousFile) {
-    ScratchFolder folder;
-    const std::string path = folder.pathOf("data.dat");
+    TempDir folder;
+    const std::string path = folder.file("data.dat");
     const std::string previous = "999\nOLD\n";
     writeWholeFile(path, previous);
     const HighScoreTable table = loaded("eleven-records.dat");
@@ -249,7 +250,7 @@ TEST(HighScoreFile, FullDiskDuringSaveKeepsThePreviousFile) {
     EXPECT_EQ(std::string(messages), "Couldn't save the high scores to " + path + ": " +
                                          std::strerror(EFBIG) + "\n");
     EXPECT_EQ(readWholeFile(path), previous);
-    EXPECT_EQ(folder.names(), std::vector<std::string>{"data.dat"});
+    EXPECT_EQ(namesInFolder(folder.path()), std::vector<std::string>{"data.dat"});
 }
 
 }  // namespace

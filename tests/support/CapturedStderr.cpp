@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "ScratchFolder.h"
+#include "TempDir.h"
 
 CapturedStderr::CapturedStderr() {
     std::string pattern =
