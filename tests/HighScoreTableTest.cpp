@@ -1,11 +1,8 @@
-#include "shell/HighScoreTable.h"
-
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <climits>
 #include <csignal>
@@ -18,6 +15,7 @@
 #include "FolderListing.h"
 #include "TempDir.h"
 #include "shell/FileReplacement.h"
+#include "shell/HighScoreTable.h"
 
 namespace {
 
@@ -53,7 +51,8 @@ std::string savedText(const HighScoreTable& table) {
     TempDir folder;
     const std::string path = folder.file("data.dat");
     EXPECT_TRUE(table.save(path.c_str()));
-    EXPECT_EQ(namesInFolder(folder.path()), std::vector<std::string>{"data.dat"}) << "nothing else is left";
+    EXPECT_EQ(namesInFolder(folder.path()), std::vector<std::string>{"data.dat"})
+        << "nothing else is left";
     return readWholeFile(path);
 }
 
@@ -169,8 +168,7 @@ TEST(HighScoreTable, EntersThreeCharactersAndTurnsLineFeedsIntoBlanks) {
     table.add(200, "LONGER");
     table.add(100, unusual);
     table.add(50, "\n\n\n");
-    EXPECT_EQ(rowsOf(table),
-              (Rows{{300, "A B"}, {200, "LON"}, {100, unusual}, {50, "   "}}));
+    EXPECT_EQ(rowsOf(table), (Rows{{300, "A B"}, {200, "LON"}, {100, unusual}, {50, "   "}}));
 
     // Every record still takes exactly two lines, so the file reads back the same.
     TempDir folder;
@@ -211,8 +209,8 @@ TEST(HighScoreFile, FailedSaveReportsAndLeavesTheOldFileAlone) {
         SCOPED_TRACE(c.path);
         CapturedStderr messages;
         EXPECT_FALSE(table.save(c.path.c_str()));
-        EXPECT_EQ(messages.text(), "Couldn't save the high scores to " + c.path + ": " +
-                                       c.reason + "\n");
+        EXPECT_EQ(messages.text(),
+                  "Couldn't save the high scores to " + c.path + ": " + c.reason + "\n");
     }
     EXPECT_EQ(namesInFolder(folder.path()), std::vector<std::string>{"data.dat"});
     EXPECT_EQ(readWholeFile(folderInTheWay + "/keep"), "kept");
@@ -247,8 +245,8 @@ TEST(HighScoreFile, FullDiskDuringSaveKeepsThePreviousFile) {
     char messages[256] = {};
     EXPECT_GT(read(messagePipe[0], messages, sizeof messages - 1), 0);
     close(messagePipe[0]);
-    EXPECT_EQ(std::string(messages), "Couldn't save the high scores to " + path + ": " +
-                                         std::strerror(EFBIG) + "\n");
+    EXPECT_EQ(std::string(messages),
+              "Couldn't save the high scores to " + path + ": " + std::strerror(EFBIG) + "\n");
     EXPECT_EQ(readWholeFile(path), previous);
     EXPECT_EQ(namesInFolder(folder.path()), std::vector<std::string>{"data.dat"});
 }

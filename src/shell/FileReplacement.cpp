@@ -48,7 +48,9 @@ int writeNewFile(const std::string& newPath, const std::string& contents) {
 
 }  // namespace
 
-std::string replacementPathFor(const std::string& path) { return path + ".tmp"; }
+std::string replacementPathFor(const std::string& path) {
+    return path + ".tmp";
+}
 
 int replaceFileContents(const std::string& path, const std::string& contents) {
     const std::string newPath = replacementPathFor(path);

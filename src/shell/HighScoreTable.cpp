@@ -44,7 +44,9 @@ std::string recordText(const HighScore& entry) {
 
 }  // namespace
 
-bool scoreGreater(const HighScore& a, const HighScore& b) { return a.score > b.score; }
+bool scoreGreater(const HighScore& a, const HighScore& b) {
+    return a.score > b.score;
+}
 
 void HighScoreTable::load(const char* path) {
     std::ifstream file(path);
@@ -65,7 +67,9 @@ void HighScoreTable::load(const char* path) {
     }
 }
 
-void HighScoreTable::sort() { std::stable_sort(entries.begin(), entries.end(), scoreGreater); }
+void HighScoreTable::sort() {
+    std::stable_sort(entries.begin(), entries.end(), scoreGreater);
+}
 
 bool HighScoreTable::qualifies(int score) const {
     // Before ten games have been entered the empty places count as scores of 0, so
