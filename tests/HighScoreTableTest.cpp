@@ -13,30 +13,12 @@
 
 #include "CapturedStderr.h"
 #include "FolderListing.h"
+#include "ScoreFixtures.h"
 #include "TempDir.h"
 #include "shell/FileReplacement.h"
 #include "shell/HighScoreTable.h"
 
 namespace {
-
-using Row = std::pair<int, std::string>;
-using Rows = std::vector<Row>;
-
-const std::string kFixtures = "tests/fixtures/";
-
-Rows rowsOf(const HighScoreTable& table) {
-    Rows rows;
-    for (const HighScore& entry : table.entries) {
-        rows.emplace_back(entry.score, entry.name);
-    }
-    return rows;
-}
-
-HighScoreTable loaded(const std::string& fixture) {
-    HighScoreTable table;
-    table.load((kFixtures + fixture).c_str());
-    return table;
-}
 
 // Ten entries scoring 100, 90, ..., 10 more than the given tenth score.
 HighScoreTable fullTableWithTenth(int tenthScore) {
@@ -57,7 +39,7 @@ std::string savedText(const HighScoreTable& table) {
 }
 
 TEST(HighScoreFile, LoadsRecordsBestFirstWithEqualScoresInFileOrder) {
-    EXPECT_EQ(rowsOf(loaded("unordered-records-with-a-tie.dat")),
+    EXPECT_EQ(rowsOf(loadedFixture("unordered-records-with-a-tie.dat")),
               (Rows{{500, "EEE"}, {300, "CCC"}, {300, "DDD"}, {100, "AAA"}}));
 }
 
@@ -85,12 +67,12 @@ TEST(HighScoreFile, ReadsEveryKindOfLine) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fixture);
-        EXPECT_EQ(rowsOf(loaded(c.fixture)), c.rows);
+        EXPECT_EQ(rowsOf(loadedFixture(c.fixture)), c.rows);
     }
 }
 
 TEST(HighScoreFile, KeepsElevenRecordsButSavesOnlyTheBestTen) {
-    HighScoreTable table = loaded("eleven-records.dat");
+    HighScoreTable table = loadedFixture("eleven-records.dat");
     ASSERT_EQ(table.entries.size(), 11u);
     EXPECT_EQ(table.entries.back().score, 10);
     EXPECT_EQ(table.shownCount(), kMaxHighScores);
@@ -112,7 +94,7 @@ TEST(HighScoreFile, WritesBackWhatItReadsInTheSameFormat) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fixture);
-        const HighScoreTable table = loaded(c.fixture);
+        const HighScoreTable table = loadedFixture(c.fixture);
         const std::string text = savedText(table);
         EXPECT_EQ(text, c.saved);
 
@@ -138,7 +120,7 @@ TEST(HighScoreTable, NewScoreMustBeatTheTenth) {
 TEST(HighScoreTable, MissingTenthEntryCountsAsScoreOfZero) {
     for (const char* fixture : {"no-such-file.dat", "negative-scores.dat"}) {
         SCOPED_TRACE(fixture);
-        const HighScoreTable table = loaded(fixture);
+        const HighScoreTable table = loadedFixture(fixture);
         EXPECT_TRUE(table.qualifies(1));
         EXPECT_FALSE(table.qualifies(0));
         EXPECT_FALSE(table.qualifies(-1));
@@ -146,7 +128,7 @@ TEST(HighScoreTable, MissingTenthEntryCountsAsScoreOfZero) {
 }
 
 TEST(HighScoreTable, NewScoreGoesBelowOlderEqualScores) {
-    HighScoreTable table = loaded("eleven-records.dat");
+    HighScoreTable table = loadedFixture("eleven-records.dat");
     table.add(50, "NEW");
     table.add(110, "TOP");
     const Rows rows = rowsOf(table);
@@ -183,7 +165,7 @@ TEST(HighScoreFile, SaveReplacesTheLeftoverOfAnInterruptedSave) {
     const std::string path = folder.file("data.dat");
     writeWholeFile(path, "1\nOLD\n");
     writeWholeFile(replacementPathFor(path), "half a sav");
-    ASSERT_TRUE(loaded("odd-number-of-lines.dat").save(path.c_str()));
+    ASSERT_TRUE(loadedFixture("odd-number-of-lines.dat").save(path.c_str()));
     EXPECT_EQ(readWholeFile(path), "700\nSUE\n");
     EXPECT_EQ(namesInFolder(folder.path()), std::vector<std::string>{"data.dat"});
 }
@@ -204,7 +186,7 @@ TEST(HighScoreFile, FailedSaveReportsAndLeavesTheOldFileAlone) {
         {missingFolderPath, std::strerror(ENOENT)},
         {folderInTheWay, std::strerror(EISDIR)},
     };
-    const HighScoreTable table = loaded("eleven-records.dat");
+    const HighScoreTable table = loadedFixture("eleven-records.dat");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         CapturedStderr messages;
@@ -222,7 +204,7 @@ TEST(HighScoreFile, FullDiskDuringSaveKeepsThePreviousFile) {
     const std::string path = folder.file("data.dat");
     const std::string previous = "999\nOLD\n";
     writeWholeFile(path, previous);
-    const HighScoreTable table = loaded("eleven-records.dat");
+    const HighScoreTable table = loadedFixture("eleven-records.dat");
     constexpr rlim_t kRoomForAFewBytes = 16;
     // The messages go through a pipe, which the file size limit does not cut short.
     int messagePipe[2];

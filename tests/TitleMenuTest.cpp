@@ -9,6 +9,7 @@
 
 #include "FakeDelay.h"
 #include "InputScript.h"
+#include "ScoreFixtures.h"
 #include "ScreenComparison.h"
 #include "TempDir.h"
 #include "TestScreen.h"
@@ -26,23 +27,6 @@ constexpr int kScoreX = 230;
 constexpr int kRowY[] = {65, 79, 93, 107, 121, 135, 149, 163, 177, 191};
 constexpr int kListBottomY = 199;
 const Rgb kBlack{0, 0, 0};
-
-using Row = std::pair<int, std::string>;
-using Rows = std::vector<Row>;
-
-Rows rowsOf(const HighScoreTable& table) {
-    Rows rows;
-    for (const HighScore& entry : table.entries) {
-        rows.emplace_back(entry.score, entry.name);
-    }
-    return rows;
-}
-
-HighScoreTable loaded(const std::string& fixture) {
-    HighScoreTable table;
-    table.load(("tests/fixtures/" + fixture).c_str());
-    return table;
-}
 
 // What the menu should show over a screen filled with one colour: the menu picture
 // with the given rows written on it.
@@ -123,7 +107,7 @@ TEST_F(TitleMenuTest, OnlyAScoreThatBeatsTheTenthAsksForAName) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         clearRecordedDelays();
-        table = loaded(c.fixture);
+        table = loadedFixture(c.fixture);
         const size_t entriesBefore = table.entries.size();
         game.score = c.score;
         quitRequested = false;
@@ -162,7 +146,7 @@ TEST_F(TitleMenuTest, TypedNameEntersTheTableShowsAndTheGameStarts) {
 }
 
 TEST_F(TitleMenuTest, ClosingTheWindowDuringTheNameEntryEntersTheScoreAndQuits) {
-    table = loaded("eleven-records.dat");
+    table = loadedFixture("eleven-records.dat");
     game.score = 500;
     pushBatchesDuringPauses({{"up", "quit", "up"}});
     runMenu();
@@ -181,7 +165,7 @@ TEST_F(TitleMenuTest, DrawsTheBestTenAtTheirPlacesOnAFreshPictureEachPass) {
     OwnedSurface plainMenu = expectedMenu(screen, fill, {});
     for (const char* fixture : fixtures) {
         SCOPED_TRACE(fixture);
-        table = loaded(fixture);
+        table = loadedFixture(fixture);
         fillSurface(screen, fill.r, fill.g, fill.b);
         pushPresses({"quit"});
         runMenu();
@@ -195,7 +179,7 @@ TEST_F(TitleMenuTest, DrawsTheBestTenAtTheirPlacesOnAFreshPictureEachPass) {
 }
 
 TEST_F(TitleMenuTest, MissingPictureShowsTheListOnABlankScreen) {
-    table = loaded("eleven-records.dat");
+    table = loadedFixture("eleven-records.dat");
     TempDir gameFolderWithoutPictures;
     const std::string repository = std::filesystem::current_path().string();
     ASSERT_EQ(chdir(gameFolderWithoutPictures.path().c_str()), 0);
