@@ -1,7 +1,6 @@
 #include "shell/HighScoreTable.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -13,8 +12,8 @@
 
 namespace {
 
-// A score file line of this many characters or more ends the reading: the original game
-// read its lines into a buffer of this size.
+// The game never writes a line this long: reading stops at the first line of this many
+// characters or more, and keeps what it has read so far.
 constexpr int kLineBufferSize = 80;
 constexpr int kDecimalBase = 10;
 constexpr char kLineFeed = '\n';
