@@ -50,19 +50,6 @@ void drawScoreList(Graphics& graphics, SDL_Surface* picture, const HighScoreTabl
     }
 }
 
-// The list is written on a fresh copy of the picture every time, so no old text stays.
-void showMenu(const HighScoreTable& table, SDL_Surface* screen) {
-    ImageLoader loader;
-    Graphics graphics;
-    SDL_Surface* picture = loadScreenPicture(loader, kMenuPicturePath, true);
-    if (picture != nullptr) {
-        drawScoreList(graphics, picture, table);
-    }
-    blitWholePicture(graphics, picture, screen);
-    SDL_FreeSurface(picture);
-    SDL_Flip(screen);
-}
-
 int choiceForKey(SDLKey key) {
     switch (key) {
         case SDLK_SPACE: return kChoiceStart;
@@ -91,12 +78,25 @@ int choiceFor(const SDL_Event& event) {
 
 }  // namespace
 
+// The list is written on a fresh copy of the picture every time, so no old text stays.
+void showTitleMenu(const HighScoreTable& table, SDL_Surface* screen) {
+    ImageLoader loader;
+    Graphics graphics;
+    SDL_Surface* picture = loadScreenPicture(loader, kMenuPicturePath, true);
+    if (picture != nullptr) {
+        drawScoreList(graphics, picture, table);
+    }
+    blitWholePicture(graphics, picture, screen);
+    SDL_FreeSurface(picture);
+    SDL_Flip(screen);
+}
+
 void runTitleMenu(Game& game, HighScoreTable& table, SDL_Surface* screen, bool& quitRequested) {
     // Presses made before the menu came up, such as the one that ended the game, are
     // never taken as the choice.
     discardPendingInput();
     settleFinishedGame(game, table, screen);
-    showMenu(table, screen);
+    showTitleMenu(table, screen);
     if (game.waitForMenuChoice() == kChoiceStart) {
         game.playing = true;
         game.setUpLevel(kFirstLevel);

@@ -1,0 +1,85 @@
+// Preloaded into the real program to play it without a player, at the real pace: it
+// starts a game from the title menu, hops toward the exit during play, ends the game with
+// ESC after a while, confirms the name when one is asked for, and after the last game
+// quits from the menu. At the end it says on standard error what it played.
+#include <SDL.h>
+#include <dlfcn.h>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kGames = 2;
+constexpr int kPlayPassesPerGame = 150;
+constexpr int kPassesPerMove = 3;
+constexpr Uint32 kLoopPauseMs = 50;
+constexpr Uint32 kNameEntryPauseMs = 80;
+
+// Mostly up and right, toward the exit; now and then a step back.
+constexpr SDLKey kMoves[] = {SDLK_RIGHT, SDLK_UP, SDLK_RIGHT, SDLK_UP, SDLK_LEFT,
+                             SDLK_RIGHT, SDLK_UP, SDLK_DOWN,  SDLK_UP, SDLK_RIGHT};
+constexpr int kMoveCount = sizeof kMoves / sizeof kMoves[0];
+
+int gamesStarted = 0;
+int passesThisGame = 0;
+int passesPlayed = 0;
+int nameEntryPasses = 0;
+
+void pushKeyDown(SDLKey key) {
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.type = SDL_KEYDOWN;
+    event.key.state = SDL_PRESSED;
+    event.key.keysym.sym = key;
+    SDL_PushEvent(&event);
+}
+
+template <typename Function>
+Function realFunction(const char* name) {
+    return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+}
+
+struct Report {
+    ~Report() {
+        std::fprintf(stderr, "scripted play: %d games, %d loop passes, %d name-entry passes\n",
+                     gamesStarted, passesPlayed, nameEntryPasses);
+    }
+} report;
+
+}  // namespace
+
+extern "C" void SDL_Delay(Uint32 ms) {
+    static const auto realDelay = realFunction<void (*)(Uint32)>("SDL_Delay");
+    realDelay(ms);
+    if (ms == kLoopPauseMs && gamesStarted > 0) {
+        ++passesPlayed;
+        ++passesThisGame;
+        if (passesThisGame >= kPlayPassesPerGame) {
+            // Again on every pass: a fall's pause throws pending presses away.
+            pushKeyDown(SDLK_ESCAPE);
+        } else if (passesThisGame % kPassesPerMove == 0) {
+            pushKeyDown(kMoves[(passesThisGame / kPassesPerMove) % kMoveCount]);
+        }
+    } else if (ms == kNameEntryPauseMs) {
+        ++nameEntryPasses;
+        pushKeyDown(SDLK_SPACE);
+    }
+}
+
+extern "C" int SDL_WaitEvent(SDL_Event* event) {
+    static const auto realWaitEvent = realFunction<int (*)(SDL_Event*)>("SDL_WaitEvent");
+    // A choice is pressed only into an empty queue, so that one wait makes one choice.
+    SDL_Event pending;
+    SDL_PumpEvents();
+    if (SDL_PeepEvents(&pending, 1, SDL_PEEKEVENT, SDL_ALLEVENTS) > 0) {
+        return realWaitEvent(event);
+    }
+    if (gamesStarted < kGames) {
+        ++gamesStarted;
+        passesThisGame = 0;
+        pushKeyDown(SDLK_SPACE);
+    } else {
+        pushKeyDown(SDLK_ESCAPE);
+    }
+    return realWaitEvent(event);
+}
