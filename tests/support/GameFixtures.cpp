@@ -21,14 +21,10 @@ SDL_Surface* makePicture(SDL_Surface* screen, int w, int h, Rgb colour) {
     return picture;
 }
 
-// A 64-bit FNV-1a fold of whole numbers.
+// A 64-bit fold of whole numbers, one multiplication per number, in the manner of FNV-1a.
 class Digest {
 public:
-    void add(int64_t value) {
-        for (int byte = 0; byte < 8; ++byte) {
-            hash_ = (hash_ ^ ((static_cast<uint64_t>(value) >> (8 * byte)) & 0xff)) * kPrime;
-        }
-    }
+    void add(int64_t value) { hash_ = (hash_ ^ static_cast<uint64_t>(value)) * kPrime; }
     uint64_t value() const { return hash_; }
 
 private:
