@@ -102,7 +102,7 @@ struct PickUpCase {
 };
 
 constexpr PickUpCase kPickUpCases[] = {
-    {Points, 3, 0, 120, 2},     {Points, 15, 1000, 1240, 2},  {Penalty, 8, 100, -250, 2},
+    {Points, 3, 0, 120, 2},     {Points, 15, 1000, 1240, 2},   {Penalty, 8, 100, -250, 2},
     {ExtraLife, 12, 70, 70, 3}, {EnemyRemoval, 11, 70, 70, 2},
 };
 

@@ -43,6 +43,7 @@ Game boardFor(const PursuitCase& c) {
     return game;
 }
 
+// clang-format off
 const PursuitCase kPursuitCases[] = {
     // The rhythm: every 13th pass up to level 10, every 8th from level 11.
     {"level 10, counter 26 moves", 10, 26, 2, 3, 2, 1, {}, 2, 2},
@@ -95,6 +96,7 @@ const PursuitCase kPursuitCases[] = {
     {"both ways toward the player blocked: stays", 10, 13, 2, 2, 0, 0,
      {{2, 1, 15, false}, {1, 2, 6, true}}, 2, 2},
 };
+// clang-format on
 
 TEST(EnemyPursuit, EachCaseOfChaseAndFlee) {
     for (const PursuitCase& c : kPursuitCases) {

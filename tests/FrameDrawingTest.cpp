@@ -21,7 +21,8 @@ protected:
     Rgb shown(Rgb colour) { return onScreen(screen, colour); }
     // The top-left pixel of a sprite drawn on a cell with the given offset.
     Rgb spriteAt(const Game& game, int32_t row, int32_t column, int dx, int dy) {
-        return at(game.originX + column * game.spacingX + dx, game.originY + row * game.spacingY + dy);
+        return at(game.originX + column * game.spacingX + dx,
+                  game.originY + row * game.spacingY + dy);
     }
     const Rgb white{255, 255, 255};
 };
@@ -88,18 +89,18 @@ TEST_F(FrameDrawing, SpritesAreDrawnAtTheirOffsetsWithTheirOwnPictures) {
         Rgb colour;
     };
     const Expected sprites[] = {
-        {1, 1, -8, -15, kPointsColour},      {1, 3, -8, -15, kPenaltyColour},
-        {3, 3, -8, -15, kExtraLifeColour},   {3, 5, -8, -15, kEnemyRemovalColour},
-        {4, 1, -5, -15, kPlayerColour},      {0, 7, -13, -45, kPortalColour},
-        {2, 0, -5, -15, kEnemyColours[0]},   {2, 2, -5, -15, kEnemyColours[1]},
+        {1, 1, -8, -15, kPointsColour},    {1, 3, -8, -15, kPenaltyColour},
+        {3, 3, -8, -15, kExtraLifeColour}, {3, 5, -8, -15, kEnemyRemovalColour},
+        {4, 1, -5, -15, kPlayerColour},    {0, 7, -13, -45, kPortalColour},
+        {2, 0, -5, -15, kEnemyColours[0]}, {2, 2, -5, -15, kEnemyColours[1]},
         {2, 4, -5, -15, kEnemyColours[2]},
     };
     for (const Expected& e : sprites) {
         SCOPED_TRACE(std::to_string(e.row) + "," + std::to_string(e.column));
         EXPECT_EQ(spriteAt(game, e.row, e.column, e.dx, e.dy), shown(e.colour));
-        EXPECT_EQ(spriteAt(game, e.row, e.column, e.dx + kSpritePixels - 1,
-                           e.dy + kSpritePixels - 1),
-                  shown(e.colour));
+        EXPECT_EQ(
+            spriteAt(game, e.row, e.column, e.dx + kSpritePixels - 1, e.dy + kSpritePixels - 1),
+            shown(e.colour));
         EXPECT_FALSE(spriteAt(game, e.row, e.column, e.dx - 1, e.dy - 1) == shown(e.colour));
     }
 }

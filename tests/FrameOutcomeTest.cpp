@@ -33,8 +33,10 @@ TEST_F(FrameOutcome, StandingWhereThePlatformHasGoneCostsALife) {
         const std::vector<Uint32>& pauses;
     };
     const Case cases[] = {
-        {1, 3, 2, 1, true, kOnePause},  {9, 1, 0, 9, true, kOnePause},
-        {14, 2, 1, 14, true, kOnePause}, {4, 0, 0, -1, false, kNoPause},
+        {1, 3, 2, 1, true, kOnePause},
+        {9, 1, 0, 9, true, kOnePause},
+        {14, 2, 1, 14, true, kOnePause},
+        {4, 0, 0, -1, false, kNoPause},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("level " + std::to_string(c.level) + " lives " +

@@ -17,9 +17,9 @@ struct TierCase {
 };
 
 constexpr TierCase kTierCases[] = {
-    {1, 5, 4, 32, 65, 65, 50, 28, 24, 2},   {5, 5, 4, 32, 65, 65, 50, 28, 24, 2},
-    {6, 6, 5, 25, 55, 53, 40, 23, 19, 1},   {10, 6, 5, 25, 55, 53, 40, 23, 19, 1},
-    {11, 8, 6, 15, 50, 38, 35, 19, 15, 1},  {15, 8, 6, 15, 50, 38, 35, 19, 15, 1},
+    {1, 5, 4, 32, 65, 65, 50, 28, 24, 2},  {5, 5, 4, 32, 65, 65, 50, 28, 24, 2},
+    {6, 6, 5, 25, 55, 53, 40, 23, 19, 1},  {10, 6, 5, 25, 55, 53, 40, 23, 19, 1},
+    {11, 8, 6, 15, 50, 38, 35, 19, 15, 1}, {15, 8, 6, 15, 50, 38, 35, 19, 15, 1},
 };
 
 bool samePlatform(const Platform& a, const Platform& b) {
@@ -148,9 +148,9 @@ struct SlotCase {
 };
 
 constexpr SlotCase kSlotCases[] = {
-    {1, "o..............", 1},  {3, "ooo............", 3},  {5, "ooooo..........", 5},
-    {6, "xooooo.........", 8},  {7, "xooooox........", 8},  {8, "xoooooxx.......", 8},
-    {9, "xoooooxx.......", 8},  {10, "xoooooxx.......", 8}, {11, "ooooooxxxxxLR..", 13},
+    {1, "o..............", 1},   {3, "ooo............", 3},  {5, "ooooo..........", 5},
+    {6, "xooooo.........", 8},   {7, "xooooox........", 8},  {8, "xoooooxx.......", 8},
+    {9, "xoooooxx.......", 8},   {10, "xoooooxx.......", 8}, {11, "ooooooxxxxxLR..", 13},
     {15, "ooooooxxxxxLR..", 13},
 };
 
@@ -212,7 +212,7 @@ TEST(LevelSetUp, LevelsSixAndSevenFillPenaltySlotsTheyDoNotPlay) {
 
 struct EnemyCase {
     int level;
-    bool firstOut;   // enemy 0 in play, out at the exit corner
+    bool firstOut;     // enemy 0 in play, out at the exit corner
     bool secondWaits;  // enemy 1 in play, hidden at the exit corner for 100 frames
 };
 
@@ -230,11 +230,12 @@ TEST(LevelSetUp, EnemiesComeOutOfTheExitCornerFromLevelSix) {
             enemy = kLeftOver;
         }
         game.setUpLevel(c.level);
-        const Enemy expectedFirst = c.firstOut ? Enemy{game.columns - 1, 0, true, true, 55}
-                                               : Enemy{2, 3, true, false, 55};
+        const Enemy expectedFirst =
+            c.firstOut ? Enemy{game.columns - 1, 0, true, true, 55} : Enemy{2, 3, true, false, 55};
         const Enemy expectedSecond = c.secondWaits ? Enemy{game.columns - 1, 0, false, true, 100}
                                                    : Enemy{2, 3, true, false, 55};
-        const Enemy expected[kEnemyCount] = {expectedFirst, expectedSecond, {2, 3, true, false, 55}};
+        const Enemy expected[kEnemyCount] = {
+            expectedFirst, expectedSecond, {2, 3, true, false, 55}};
         for (int index = 0; index < kEnemyCount; ++index) {
             const Enemy& enemy = game.enemies[index];
             const Enemy& want = expected[index];

@@ -32,8 +32,7 @@ bool insideBoard(const Game& game, int32_t row, int32_t column) {
 // The first broken rule of a game in progress, or an empty text.
 std::string brokenInvariant(const Game& game) {
     std::ostringstream broken;
-    if (game.columns < 1 || game.columns > kGridColumns || game.rows < 1 ||
-        game.rows > kGridRows) {
+    if (game.columns < 1 || game.columns > kGridColumns || game.rows < 1 || game.rows > kGridRows) {
         broken << "board of " << game.columns << " x " << game.rows;
     } else if (!insideBoard(game, game.playerRow, game.playerColumn)) {
         broken << "player off the board";
@@ -134,9 +133,9 @@ using LongRandomGame = ScreenTest;
 // looks at (the drawing tests do).
 TEST_F(LongRandomGame, InvariantsHoldAfterEveryPassAndASeedAlwaysPlaysTheSameGame) {
     SpritePictures pictures(screen);
-    SDL_Surface* canvas = SDL_CreateRGBSurface(SDL_SWSURFACE, 1, 1,
-                                               screen->format->BitsPerPixel, screen->format->Rmask,
-                                               screen->format->Gmask, screen->format->Bmask, 0);
+    SDL_Surface* canvas = SDL_CreateRGBSurface(SDL_SWSURFACE, 1, 1, screen->format->BitsPerPixel,
+                                               screen->format->Rmask, screen->format->Gmask,
+                                               screen->format->Bmask, 0);
     ASSERT_NE(canvas, nullptr);
     std::set<int> levelsPlayed;
     int gamesEnded = 0;

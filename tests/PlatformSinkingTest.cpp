@@ -114,8 +114,8 @@ TEST_F(PlatformSinking, EachTierDrawsTheWaitOfASunkenPlatform) {
 
 TEST_F(PlatformSinking, OnlyMultiplesOfThirteenAreSinkingTicks) {
     SpritePictures pictures(screen);
-    const std::pair<int, bool> cases[] = {{0, true},  {13, true},  {26, true},    {9997, true},
-                                          {1, false}, {12, false}, {14, false},   {10000, false}};
+    const std::pair<int, bool> cases[] = {{0, true},  {13, true},  {26, true},  {9997, true},
+                                          {1, false}, {12, false}, {14, false}, {10000, false}};
     for (const auto& [counter, sinks] : cases) {
         Game game;
         layOutCalmLevel(game, 7);

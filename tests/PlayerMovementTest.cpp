@@ -12,10 +12,10 @@ struct MoveCase {
 };
 
 constexpr MoveCase kMoveCases[] = {
-    {2, 2, 'X', true, 2, 3},   {2, 2, 'X', false, 2, 1},  {2, 2, 'Y', true, 3, 2},
-    {2, 2, 'Y', false, 1, 2},  {2, 4, 'X', true, 2, 4},   {2, 0, 'X', false, 2, 0},
-    {3, 1, 'Y', true, 3, 1},   {0, 1, 'Y', false, 0, 1},  {2, 2, 'x', true, 2, 2},
-    {2, 2, 'y', false, 2, 2},  {2, 2, 'Z', true, 2, 2},   {0, 4, 'Y', true, 1, 4},
+    {2, 2, 'X', true, 2, 3},  {2, 2, 'X', false, 2, 1}, {2, 2, 'Y', true, 3, 2},
+    {2, 2, 'Y', false, 1, 2}, {2, 4, 'X', true, 2, 4},  {2, 0, 'X', false, 2, 0},
+    {3, 1, 'Y', true, 3, 1},  {0, 1, 'Y', false, 0, 1}, {2, 2, 'x', true, 2, 2},
+    {2, 2, 'y', false, 2, 2}, {2, 2, 'Z', true, 2, 2},  {0, 4, 'Y', true, 1, 4},
 };
 
 // One platform per call along one axis, never past the board's edge; only 'X' and 'Y'.
@@ -27,7 +27,8 @@ TEST(PlayerMovement, StepsOnePlatformAndStopsAtTheEdges) {
         game.playerRow = c.row;
         game.playerColumn = c.column;
         game.movePlayer(c.axis, c.forward);
-        EXPECT_EQ(game.playerRow, c.rowAfter) << c.row << "," << c.column << " " << c.axis << c.forward;
+        EXPECT_EQ(game.playerRow, c.rowAfter)
+            << c.row << "," << c.column << " " << c.axis << c.forward;
         EXPECT_EQ(game.playerColumn, c.columnAfter)
             << c.row << "," << c.column << " " << c.axis << c.forward;
     }

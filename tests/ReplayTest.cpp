@@ -88,10 +88,10 @@ protected:
         SpritePictures pictures(screen);
         ShellState shell;
         shell.screen = screen;
-        shell.assets = Assets{pictures.player,     pictures.portal,       pictures.background,
-                              pictures.points,     pictures.penalty,      pictures.extraLife,
-                              pictures.enemyRemoval, pictures.enemy1,     pictures.enemy2,
-                              pictures.enemy3,     nullptr,               nullptr};
+        shell.assets = Assets{pictures.player,       pictures.portal,  pictures.background,
+                              pictures.points,       pictures.penalty, pictures.extraLife,
+                              pictures.enemyRemoval, pictures.enemy1,  pictures.enemy2,
+                              pictures.enemy3,       nullptr,          nullptr};
         std::srand(replay.seed);
         shell.game.playing = true;
         shell.game.setUpLevel(replay.level);
@@ -104,8 +104,8 @@ protected:
             clearRecordedDelays();
             runLoopPass(shell);
             summary << "pass " << pass << " frame " << frameCounter << " keys "
-                    << replay.passes[pass] << " " << describeGame(shell.game)
-                    << pausesOfThePass() << "\n";
+                    << replay.passes[pass] << " " << describeGame(shell.game) << pausesOfThePass()
+                    << "\n";
         }
         return summary.str();
     }
@@ -123,9 +123,17 @@ protected:
     }
 };
 
-TEST_F(ReplayRun, AFallOnASunkenPlatform) { checkReplay("fall"); }
-TEST_F(ReplayRun, ACaptureByTheFirstEnemy) { checkReplay("capture"); }
-TEST_F(ReplayRun, AnEnemyRemovalPickUp) { checkReplay("enemy-removal"); }
-TEST_F(ReplayRun, LevelFifteenCompleted) { checkReplay("level-fifteen-completed"); }
+TEST_F(ReplayRun, AFallOnASunkenPlatform) {
+    checkReplay("fall");
+}
+TEST_F(ReplayRun, ACaptureByTheFirstEnemy) {
+    checkReplay("capture");
+}
+TEST_F(ReplayRun, AnEnemyRemovalPickUp) {
+    checkReplay("enemy-removal");
+}
+TEST_F(ReplayRun, LevelFifteenCompleted) {
+    checkReplay("level-fifteen-completed");
+}
 
 }  // namespace

@@ -19,9 +19,8 @@ protected:
     // A white surface like the screen, to draw the expected line on.
     SDL_Surface* whiteCopyOfScreen() {
         SDL_PixelFormat* f = screen->format;
-        SDL_Surface* surface = SDL_CreateRGBSurface(SDL_SWSURFACE, screen->w, screen->h,
-                                                    f->BitsPerPixel, f->Rmask, f->Gmask, f->Bmask,
-                                                    0);
+        SDL_Surface* surface = SDL_CreateRGBSurface(
+            SDL_SWSURFACE, screen->w, screen->h, f->BitsPerPixel, f->Rmask, f->Gmask, f->Bmask, 0);
         fillSurface(surface, 255, 255, 255);
         return surface;
     }

@@ -2,17 +2,25 @@
 
 #include <cstdlib>
 
-int32_t exitColumn(const Game& game) { return game.columns - 1; }
+int32_t exitColumn(const Game& game) {
+    return game.columns - 1;
+}
 
 bool isExitCell(const Game& game, int32_t row, int32_t column) {
     return row == kExitRow && column == exitColumn(game);
 }
 
-Platform& exitPlatform(Game& game) { return game.platforms[kExitRow][exitColumn(game)]; }
+Platform& exitPlatform(Game& game) {
+    return game.platforms[kExitRow][exitColumn(game)];
+}
 
-int32_t startRow(const Game& game) { return game.rows - 1; }
+int32_t startRow(const Game& game) {
+    return game.rows - 1;
+}
 
-Platform& startPlatform(Game& game) { return game.platforms[startRow(game)][kStartColumn]; }
+Platform& startPlatform(Game& game) {
+    return game.platforms[startRow(game)][kStartColumn];
+}
 
 void drawCellOffExit(const Game& game, int32_t& column, int32_t& row) {
     do {

@@ -13,7 +13,9 @@ constexpr int32_t kCommonBonusWaitChoices = 120;
 constexpr int32_t kRareBonusWaitChoices = 300;
 constexpr int32_t kPickedUpBonusWaitChoices = 120;
 
-bool isRare(BonusKind kind) { return kind == ExtraLife || kind == EnemyRemoval; }
+bool isRare(BonusKind kind) {
+    return kind == ExtraLife || kind == EnemyRemoval;
+}
 
 // A hidden bonus waits out its timer, then lies out again on a random cell.
 void countDownOrMove(Game& game, Bonus& bonus) {

@@ -55,7 +55,9 @@ bool sinkPlatform(Platform& platform, bool isExit, const LevelTier& tier, int32_
 
 }  // namespace
 
-bool isSinkingTick(int frameCounter) { return frameCounter % kSinkPeriodPasses == 0; }
+bool isSinkingTick(int frameCounter) {
+    return frameCounter % kSinkPeriodPasses == 0;
+}
 
 void sinkAndDrawPlatforms(Game& game, const LevelTier& tier, SDL_Surface* screen,
                           int frameCounter) {

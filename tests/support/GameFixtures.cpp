@@ -47,8 +47,8 @@ const Rgb kBlack{0, 0, 0};
 
 Rgb onScreen(SDL_Surface* surface, Rgb colour) {
     Rgb shown{};
-    SDL_GetRGB(SDL_MapRGB(surface->format, colour.r, colour.g, colour.b), surface->format,
-               &shown.r, &shown.g, &shown.b);
+    SDL_GetRGB(SDL_MapRGB(surface->format, colour.r, colour.g, colour.b), surface->format, &shown.r,
+               &shown.g, &shown.b);
     return shown;
 }
 
@@ -125,8 +125,8 @@ uint64_t digestGame(const Game& game) {
         }
     }
     for (const Bonus& b : game.bonuses) {
-        for (int64_t value : {b.column, b.row, int32_t{b.visible}, int32_t{b.active}, b.timer,
-                              int32_t{b.kind}}) {
+        for (int64_t value :
+             {b.column, b.row, int32_t{b.visible}, int32_t{b.active}, b.timer, int32_t{b.kind}}) {
             digest.add(value);
         }
     }
