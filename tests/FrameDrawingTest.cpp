@@ -64,6 +64,8 @@ TEST_F(FrameDrawing, APlatformComingBackShowsFromTheFrameAfterItsTick) {
     EXPECT_FALSE(sunk.present);
     EXPECT_EQ(at(sunk.x, sunk.y), white);
     EXPECT_EQ(at(game.platforms[2][2].x + 22, game.platforms[2][2].y), kBlack) << "shrunk by 1";
+    const Platform& exit = game.platforms[0][5];
+    EXPECT_EQ(at(exit.x + 23, exit.y), kBlack) << "the exit platform never shrinks";
     playOnWhite(game, 14, pictures);
     EXPECT_EQ(at(back.x, back.y), shown(kPlatformFillColour));
 }

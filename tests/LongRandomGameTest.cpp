@@ -117,7 +117,7 @@ LongGame playLongGame(SDL_Surface* screen, const SpritePictures& pictures, unsig
             ++record.gamesEnded;
         }
         makeRandomMoves(game, moves);
-        record.states.push_back(digestGame(game));
+        record.states.push_back(digestPlayState(game));
         frameCounter = frameCounter + 1 > kLastFrameCount ? 0 : frameCounter + 1;
         if (!record.failure.empty()) {
             record.failure += " after pass " + std::to_string(pass);

@@ -109,15 +109,19 @@ void removePlatform(Game& game, int32_t row, int32_t column, int32_t respawnTime
     platform.respawnTimer = respawnTimer;
 }
 
-uint64_t digestGame(const Game& game) {
+namespace {
+
+// Folds every field but the platforms, then the platforms of the top-left rows x columns.
+uint64_t digestWithGridPart(const Game& game, int32_t rows, int32_t columns) {
     Digest digest;
     for (int64_t value : {game.level, game.playerColumn, game.playerRow, game.columns, game.rows,
                           game.sinkStep, game.originX, game.originY, game.spacingX, game.spacingY,
                           int32_t{game.playing}, game.lives, game.score}) {
         digest.add(value);
     }
-    for (const auto& row : game.platforms) {
-        for (const Platform& p : row) {
+    for (int32_t row = 0; row < rows; ++row) {
+        for (int32_t column = 0; column < columns; ++column) {
+            const Platform& p = game.platforms[row][column];
             for (int64_t value :
                  {p.x, p.y, p.rx, p.ry, p.fullRx, p.fullRy, int32_t{p.present}, p.respawnTimer}) {
                 digest.add(value);
@@ -136,6 +140,16 @@ uint64_t digestGame(const Game& game) {
         }
     }
     return digest.value();
+}
+
+}  // namespace
+
+uint64_t digestGame(const Game& game) {
+    return digestWithGridPart(game, kGridRows, kGridColumns);
+}
+
+uint64_t digestPlayState(const Game& game) {
+    return digestWithGridPart(game, game.rows, game.columns);
 }
 
 std::string describeGame(const Game& game) {

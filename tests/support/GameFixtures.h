@@ -64,5 +64,9 @@ void removePlatform(Game& game, int32_t row, int32_t column, int32_t respawnTime
 // A fingerprint of every field of the game, the whole grid included.
 uint64_t digestGame(const Game& game);
 
+// The same without the cells outside the current board, which only a set-up writes: cheap
+// enough to take after every pass of a long game.
+uint64_t digestPlayState(const Game& game);
+
 // One readable line: level, lives, score, the player's and the enemies' places.
 std::string describeGame(const Game& game);
