@@ -114,8 +114,7 @@ TEST_F(BonusHandling, PickingUpABonusHidesItAndHasTheEffectOfItsKind) {
         layOutCalmLevel(game, c.level);
         game.score = c.scoreBefore;
         game.lives = 2;
-        game.playerRow = 1;
-        game.playerColumn = 2;
+        placePlayer(game, 1, 2);
         placeBonus(game, 3, c.kind, 1, 2);
         std::srand(21);
         const int32_t wait = std::rand() % 120;
@@ -141,8 +140,7 @@ TEST_F(BonusHandling, AnEnemyRemovalSendsBackTheFirstEnemyOutOnTheBoard) {
         SCOPED_TRACE("removed " + std::to_string(c.removed));
         Game game;
         layOutCalmLevel(game, 14);
-        game.playerRow = 3;
-        game.playerColumn = 3;
+        placePlayer(game, 3, 3);
         placeBonus(game, 12, EnemyRemoval, 3, 3);
         game.enemies[0] = Enemy{2, 2, true, false, 0};  // out on the board, not in play
         game.enemies[1] = Enemy{4, 2, c.secondOut, true, 50};
@@ -174,8 +172,7 @@ TEST_F(BonusHandling, ASlotOutOfPlayIsNotPickedUpButStillWaits) {
     SpritePictures pictures(screen);
     Game game;
     layOutCalmLevel(game, 5);
-    game.playerRow = 2;
-    game.playerColumn = 1;
+    placePlayer(game, 2, 1);
     game.bonuses[0] = Bonus{1, 2, true, false, 0, Points};
     game.bonuses[1] = Bonus{1, 2, false, false, 4, Points};
     playFrame(game, screen, kQuietFrame, pictures);

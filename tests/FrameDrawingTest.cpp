@@ -75,8 +75,7 @@ TEST_F(FrameDrawing, SpritesAreDrawnAtTheirOffsetsWithTheirOwnPictures) {
     SpritePictures pictures(screen);
     Game game;
     layOutCalmLevel(game, 12);
-    game.playerRow = 4;
-    game.playerColumn = 1;
+    placePlayer(game, 4, 1);
     placeBonus(game, 0, Points, 1, 1);
     placeBonus(game, 1, Penalty, 1, 3);
     placeBonus(game, 11, ExtraLife, 3, 3);
@@ -127,8 +126,7 @@ TEST_F(FrameDrawing, EnemiesAreDrawnOverThePlayerAndTheBonuses) {
     Game game;
     layOutCalmLevel(game, 11);
     game.lives = 0;  // the capture then ends the game, which draws nothing more
-    game.playerRow = 2;
-    game.playerColumn = 2;
+    placePlayer(game, 2, 2);
     placeBonus(game, 0, Penalty, 4, 4);
     placeEnemy(game, 0, 2, 2);
     placeEnemy(game, 1, 4, 4);

@@ -44,11 +44,9 @@ TEST_F(FrameOutcome, StandingWhereThePlatformHasGoneCostsALife) {
         clearRecordedDelays();
         Game game;
         layOutCalmLevel(game, c.level);
-        game.playing = true;
         game.score = 777;
         game.lives = c.livesBefore;
-        game.playerRow = 1;
-        game.playerColumn = 2;
+        placePlayer(game, 1, 2);
         removePlatform(game, 1, 2, 3);
         game.platforms[1][2].x = -1;  // a mark that a new layout wipes out
         playFrame(game, screen, kQuietFrame, pictures);
@@ -70,10 +68,8 @@ TEST_F(FrameOutcome, APlatformSinkingAwayUnderThePlayerCostsALifeAtOnce) {
     SpritePictures pictures(screen);
     Game game;
     layOutCalmLevel(game, 7);
-    game.playing = true;
     game.lives = 2;
-    game.playerRow = 2;
-    game.playerColumn = 3;
+    placePlayer(game, 2, 3);
     game.platforms[2][3].ry = 3;
     playFrame(game, screen, 13, pictures);
     EXPECT_EQ(game.lives, 1);
@@ -87,11 +83,9 @@ TEST_F(FrameOutcome, AnEnemyOnThePlayersCellCostsALifeAndSendsBothBack) {
     SpritePictures pictures(screen);
     Game game;
     layOutCalmLevel(game, 11);
-    game.playing = true;
     game.lives = 2;
     game.score = 90;
-    game.playerRow = 2;
-    game.playerColumn = 4;
+    placePlayer(game, 2, 4);
     placeEnemy(game, 1, 2, 4);
     placeEnemy(game, 0, 1, 1);
     placeBonus(game, 0, Points, 3, 3);
@@ -103,8 +97,7 @@ TEST_F(FrameOutcome, AnEnemyOnThePlayersCellCostsALifeAndSendsBothBack) {
     std::srand(4);
     expected.enemies[1] = Enemy{7, 0, false, true, std::rand() % 125};
     expected.lives = 1;
-    expected.playerRow = 5;
-    expected.playerColumn = 0;
+    placePlayer(expected, 5, 0);
     expected.platforms[5][0] = Platform{15, 225, 19, 15, 19, 15, true, 0};
 
     std::srand(4);
@@ -134,10 +127,8 @@ TEST_F(FrameOutcome, TwoEnemiesOnThePlayersCellCatchOnlyOnce) {
         clearRecordedDelays();
         Game game;
         layOutCalmLevel(game, 13);
-        game.playing = true;
         game.lives = c.livesBefore;
-        game.playerRow = 1;
-        game.playerColumn = 3;
+        placePlayer(game, 1, 3);
         placeEnemy(game, 0, 1, 3);
         placeEnemy(game, 1, c.secondRow, c.secondColumn);
         playFrame(game, screen, kQuietFrame, pictures);
@@ -152,8 +143,7 @@ TEST_F(FrameOutcome, AnEnemyNotOutOrNotInPlayCatchesNobody) {
     for (const Enemy& enemy : {Enemy{2, 1, false, true, 9}, Enemy{2, 1, true, false, 0}}) {
         Game game;
         layOutCalmLevel(game, 9);
-        game.playerRow = 1;
-        game.playerColumn = 2;
+        placePlayer(game, 1, 2);
         game.enemies[0] = enemy;
         playFrame(game, screen, kQuietFrame, pictures);
         EXPECT_EQ(game.lives, 3);
@@ -176,11 +166,9 @@ TEST_F(FrameOutcome, ReachingTheExitCompletesTheLevel) {
         clearRecordedDelays();
         Game game;
         layOutCalmLevel(game, c.level);
-        game.playing = true;
         game.lives = 5;
         game.score = 1000;
-        game.playerRow = 0;
-        game.playerColumn = game.columns - 1;
+        placePlayer(game, 0, game.columns - 1);
         playFrame(game, screen, kQuietFrame, pictures);
         EXPECT_EQ(game.level, c.levelAfter);
         EXPECT_EQ(game.playing, c.playingAfter);
@@ -201,11 +189,9 @@ TEST_F(FrameOutcome, ACaptureOnTheExitWithNoLifeLeftStillCountsTheExit) {
     SpritePictures pictures(screen);
     Game game;
     layOutCalmLevel(game, 6);
-    game.playing = true;
     game.lives = 0;
     game.score = 40;
-    game.playerRow = 0;
-    game.playerColumn = 5;
+    placePlayer(game, 0, 5);
     placeEnemy(game, 0, 0, 5);
     playFrame(game, screen, kQuietFrame, pictures);
     EXPECT_EQ(game.level, 0);
@@ -220,8 +206,7 @@ TEST_F(FrameOutcome, APauseDiscardsPendingKeysButKeepsAQuitRequest) {
     for (bool quitDuringPause : {false, true}) {
         Game game;
         layOutCalmLevel(game, 2);
-        game.playerRow = 0;
-        game.playerColumn = 4;
+        placePlayer(game, 0, 4);
         setDelayHook([quitDuringPause](Uint32) {
             pushKeyDown(SDLK_LEFT);
             pushButtonDown(6);

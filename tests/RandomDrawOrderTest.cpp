@@ -188,8 +188,7 @@ TEST_F(RandomDrawOrderInFrames, AFallsSetUpDrawsAfterTheFramesOwnNumbers) {
         game.lives = 2;
         removePlatform(game, 3, 3, 4);
         placeBonus(game, 0, Points, 3, 3);
-        game.playerRow = 3;
-        game.playerColumn = 3;
+        placePlayer(game, 3, 3);
 
         std::srand(seed);
         std::rand();  // the wait of the bonus whose platform is lost comes first

@@ -77,6 +77,7 @@ void playFrame(Game& game, SDL_Surface* screen, int frameCounter, const SpritePi
 }
 
 void layOutCalmLevel(Game& game, int level) {
+    game.playing = true;
     game.setUpLevel(level);
     for (int32_t row = 0; row < game.rows; ++row) {
         for (int32_t column = 0; column < game.columns; ++column) {
@@ -93,6 +94,11 @@ void layOutCalmLevel(Game& game, int level) {
     for (Enemy& enemy : game.enemies) {
         enemy = Enemy{0, 0, false, false, 0};
     }
+}
+
+void placePlayer(Game& game, int32_t row, int32_t column) {
+    game.playerRow = row;
+    game.playerColumn = column;
 }
 
 void placeBonus(Game& game, int slot, BonusKind kind, int32_t row, int32_t column) {

@@ -47,10 +47,13 @@ Rgb onScreen(SDL_Surface* surface, Rgb colour);
 // One frame of play with the stand-in pictures, as the loop calls it.
 void playFrame(Game& game, SDL_Surface* screen, int frameCounter, const SpritePictures& pictures);
 
-// Lays out a level and then calms it, so that a test sets only what it is about: every
-// platform of the board whole, every bonus slot lying visible but out of play (so that it
-// neither moves nor draws random numbers), every enemy out of play.
+// Lays out a level of a game in progress and then calms it, so that a test sets only what
+// it is about: every platform of the board whole, every bonus slot lying visible but out of
+// play (so that it neither moves nor draws random numbers), every enemy out of play.
 void layOutCalmLevel(Game& game, int level);
+
+// Puts the player on a cell.
+void placePlayer(Game& game, int32_t row, int32_t column);
 
 // Puts a bonus in play on a cell, lying out visible.
 void placeBonus(Game& game, int slot, BonusKind kind, int32_t row, int32_t column);
