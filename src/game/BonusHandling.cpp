@@ -8,6 +8,12 @@
 
 namespace {
 
+// What a bonus of each kind is worth: points grow with the level.
+constexpr int32_t kPointsBonusBase = 90;
+constexpr int32_t kPointsBonusPerLevel = 10;
+constexpr int32_t kPenaltyPoints = 350;
+constexpr int32_t kLivesPerExtraLife = 1;
+
 // The common bonuses come back sooner after their platform is lost than the rare ones.
 constexpr int32_t kCommonBonusWaitChoices = 120;
 constexpr int32_t kRareBonusWaitChoices = 300;

@@ -8,12 +8,6 @@
 constexpr int kBonusKindCount = 4;
 using BonusImages = SDL_Surface* const[kBonusKindCount];
 
-// What a bonus of each kind is worth.
-constexpr int32_t kPointsBonusBase = 90;
-constexpr int32_t kPointsBonusPerLevel = 10;
-constexpr int32_t kPenaltyPoints = 350;
-constexpr int32_t kLivesPerExtraLife = 1;
-
 // One frame of every handled bonus slot: waits run out and bonuses move, bonuses on lost
 // platforms hide, the player picks up the bonus on their cell, and those in play are drawn.
 void handleBonuses(Game& game, SDL_Surface* screen, BonusImages& images);
