@@ -182,10 +182,9 @@ TEST_F(FrameOutcome, ReachingTheExitCompletesTheLevel) {
     }
 }
 
-// The exit is settled after the captures, on what they left: a player caught on the exit
-// with no life left has lost the game, and the exit then lays out "level 0", which ends
-// it too, after the pause and with the 500 points.
-TEST_F(FrameOutcome, ACaptureOnTheExitWithNoLifeLeftStillCountsTheExit) {
+// A player caught on the exit with no life left has lost: the exit is not completed, so
+// there is no pause, no "level 0" and no 500 points for the lost game.
+TEST_F(FrameOutcome, ACaptureOnTheExitWithNoLifeLeftLosesWithoutCompletingTheLevel) {
     SpritePictures pictures(screen);
     Game game;
     layOutCalmLevel(game, 6);
@@ -194,10 +193,10 @@ TEST_F(FrameOutcome, ACaptureOnTheExitWithNoLifeLeftStillCountsTheExit) {
     placePlayer(game, 0, 5);
     placeEnemy(game, 0, 0, 5);
     playFrame(game, screen, kQuietFrame, pictures);
-    EXPECT_EQ(game.level, 0);
+    EXPECT_EQ(game.level, -1);
     EXPECT_FALSE(game.playing);
-    EXPECT_EQ(game.score, 540);
-    EXPECT_EQ(recordedDelays(), kOnePause);
+    EXPECT_EQ(game.score, 40);
+    EXPECT_TRUE(recordedDelays().empty());
 }
 
 // Keys pressed during a pause are thrown away; a request to end the program is kept.

@@ -66,7 +66,9 @@ void settleCaptures(Game& game) {
 // Reaching the exit lays out the next level and is worth points; after the last level
 // the set-up ends the game, and the points still count.
 void settleCompletion(Game& game) {
-    if (!isExitCell(game, game.playerRow, game.playerColumn)) {
+    // A player caught on the exit with no life left has lost; the lost game is not
+    // credited with the exit's points.
+    if (game.level == kLevelLost || !isExitCell(game, game.playerRow, game.playerColumn)) {
         return;
     }
     pause(kPauseAfterLevelMs);
