@@ -25,15 +25,9 @@ constexpr int kOrdinaryFrame = 1;
 
 constexpr int kNameEntryPauseMs = 80;
 
-// What every pass costs whatever it shows: the background laid for the next pass, the
-// frame's flip and the loop's flip.
 void barePass(benchmark::State& state) {
-    ShellState& shell = board->shell();
-    SDL_Surface* background = shell.assets.backgroundImage;
     for (auto _ : state) {
-        shell.graphics.blit(background, shell.screen, 0, 0, 0, 0, background->w, background->h);
-        SDL_Flip(shell.screen);
-        SDL_Flip(shell.screen);
+        runBarePass(board->shell());
     }
 }
 
@@ -108,38 +102,45 @@ void nameEntry(benchmark::State& state) {
 }
 
 // The console table, and after it the figures that compare the runs: the play pass
-// against the bare pass, and the cost of one more name-entry pass.
+// against the bare pass, and the cost of one more name-entry pass. Real time counts the
+// moments other programs held the processor too; processor time does not.
 class ComparingReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
             if (!run.error_occurred && (run.run_type == Run::RT_Iteration || median)) {
-                realTimes_[run.run_name.str()] = run.GetAdjustedRealTime();
+                times_[run.run_name.str()] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
             }
         }
         ConsoleReporter::ReportRuns(runs);
     }
 
     void printComparison() const {
-        const double bare = time("barePass");
-        std::printf("\nPer pass, real time (the median when repeated):\n");
+        const Times bare = times("barePass");
+        std::printf("\nPer pass (the median when repeated)       real time           processor time\n");
         for (const char* play : {"playPass/ordinary", "playPass/sinkingTickAndEnemyStep"}) {
-            const double t = time(play);
-            std::printf("  %-34s %9.1f us = %5.2f x the bare pass (%.1f us)\n", play, t,
-                        t / bare, bare);
+            const Times t = times(play);
+            std::printf("  %-34s %7.1f us = %4.2f x bare  %7.1f us = %4.2f x bare\n", play, t.real,
+                        t.real / bare.real, t.cpu, t.cpu / bare.cpu);
         }
-        const double one = time("nameEntry/1");
-        const double ten = time("nameEntry/10");
-        std::printf("  %-34s %9.1f us\n", "one more name-entry pass", (ten - one) / 9.0);
+        std::printf("  %-34s %7.1f us             %7.1f us\n", "barePass", bare.real, bare.cpu);
+        const Times one = times("nameEntry/1");
+        const Times ten = times("nameEntry/10");
+        std::printf("  %-34s %7.1f us             %7.1f us\n", "one more name-entry pass",
+                    (ten.real - one.real) / 9.0, (ten.cpu - one.cpu) / 9.0);
     }
 
 private:
-    double time(const std::string& name) const {
-        const auto found = realTimes_.find(name);
-        return found == realTimes_.end() ? 0.0 : found->second;
+    struct Times {
+        double real = 0.0;
+        double cpu = 0.0;
+    };
+    Times times(const std::string& name) const {
+        const auto found = times_.find(name);
+        return found == times_.end() ? Times{} : found->second;
     }
-    std::map<std::string, double> realTimes_;
+    std::map<std::string, Times> times_;
 };
 
 }  // namespace

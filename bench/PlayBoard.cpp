@@ -76,3 +76,10 @@ void PlayBoard::restore(int frameCounter) {
 bool PlayBoard::stayedInPlay() const {
     return shell_->game.playing && shell_->game.level == kMeasuredLevel && longPausesAsked() == 0;
 }
+
+void runBarePass(ShellState& shell) {
+    SDL_Surface* background = shell.assets.backgroundImage;
+    shell.graphics.blit(background, shell.screen, 0, 0, 0, 0, background->w, background->h);
+    SDL_Flip(shell.screen);
+    SDL_Flip(shell.screen);
+}

@@ -49,3 +49,7 @@ void clearLongPauses();
 
 // Runs after every pause with its length, to feed input that arrives during it.
 void setPauseHook(std::function<void(Uint32)> hook);
+
+// What every pass costs whatever it shows: the background laid for the next pass, the
+// frame's flip and the loop's flip.
+void runBarePass(ShellState& shell);

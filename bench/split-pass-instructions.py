@@ -2,19 +2,23 @@
 """Splits the instructions callgrind counted in the loop's passes into the game's own code
 and the calls it makes into SDL, SDL_gfx and the other libraries.
 
-    split-pass-instructions.py CALLGRIND_OUT PASSES GAME_PROGRAM
+    split-pass-instructions.py CALLGRIND_OUT PASSES GAME_PROGRAM [BARE_PASS_INSTRUCTIONS]
 
 CALLGRIND_OUT comes from `valgrind --tool=callgrind --toggle-collect='runLoopPass*'`, so
 that every counted instruction lies inside a pass. The game's own code is whatever runs
 in GAME_PROGRAM itself (the rules, the shell and the drawing helpers are linked into it
 statically); a call from it into a shared library counts, with everything that library
-does for it, for that library.
+does for it, for that library. Given the instructions of a bare pass (the background and
+the two flips, from `play-pass-driver bare`), it also says how many bare passes a play
+pass is worth.
 """
 import collections
 import re
 import sys
 
 GAME_SHARE_TARGET_PERCENT = 5.0
+# Every counted instruction lies inside a call of one of these functions of the game.
+ENTRY = ("runLoopPass", "runBarePass")
 
 # Which shared libraries make up each group, by file name.
 GROUPS = [
@@ -81,7 +85,7 @@ def parse(path, game_object):
 
 def split(self_cost, calls, game_object):
     """The game's functions reached from runLoopPass, and what their calls out cost."""
-    inside = {c[3] for c in calls if c[2] == game_object and c[3].startswith("runLoopPass")}
+    inside = {c[3] for c in calls if c[2] == game_object and c[3].startswith(ENTRY)}
     total = sum(cost for _, _, _, callee, cost in calls if callee in inside)
     grew = True
     while grew:
@@ -100,14 +104,18 @@ def split(self_cost, calls, game_object):
 
 def main():
     path, passes, game_object = sys.argv[1], int(sys.argv[2]), sys.argv[3]
+    bare = float(sys.argv[4]) if len(sys.argv) > 4 else None
     self_cost, calls = parse(path, game_object)
     total, calls_out = split(self_cost, calls, game_object)
+    play_passes = any(callee.startswith("runLoopPass") for _, _, _, callee, _ in calls)
     # Collection is on only inside the passes, so all the program's own cost lies there.
     own = self_cost[game_object]
     by_group = collections.Counter()
     for (group, _), cost in calls_out.items():
         by_group[group] += cost
-    print(f"Instructions per play pass (callgrind, {passes} passes): {total / passes:,.0f}")
+    print(f"Instructions per pass (callgrind, {passes} passes): {total / passes:,.0f}")
+    if bare:
+        print(f"  = {total / passes / bare:.2f} x the bare pass ({bare:,.0f})")
     label = "the game's own code"
     print(f"  {label:<40} {own / passes:>12,.0f}  {100 * own / total:6.2f} %")
     for group, cost in by_group.most_common():
@@ -119,6 +127,8 @@ def main():
     accounted = own + sum(by_group.values())
     if accounted != total:
         print(f"  (not split: {total - accounted:,} instructions)")
+    if not play_passes:
+        return 0
     share = 100 * own / total
     verdict = "met" if share <= GAME_SHARE_TARGET_PERCENT else "MISSED"
     print(f"Game's own share {share:.2f} % against a target of at most "

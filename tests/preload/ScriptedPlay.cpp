@@ -1,7 +1,9 @@
-// Preloaded into the real program to play it without a player, at the real pace: it
-// starts a game from the title menu, hops toward the exit during play, ends the game with
-// ESC after a while, confirms the name when one is asked for, and after the last game
-// quits from the menu. At the end it says on standard error what it played.
+// Preloaded into the real program to play it without a player: it starts a game from the
+// title menu, hops toward the exit during play, ends the game with ESC after a while,
+// confirms the name when one is asked for, and after the last game quits from the menu.
+// At the end it says on standard error what it played. The loop's pauses keep their
+// length; the long ones (the splash screens, and after a fall, a capture or a completed
+// level) are cut short, as waiting changes nothing of what the program holds.
 #include <SDL.h>
 #include <dlfcn.h>
 
@@ -14,6 +16,7 @@ constexpr int kPlayPassesPerGame = 150;
 constexpr int kPassesPerMove = 3;
 constexpr Uint32 kLoopPauseMs = 50;
 constexpr Uint32 kNameEntryPauseMs = 80;
+constexpr Uint32 kLongestPauseMs = 200;
 
 // Mostly up and right, toward the exit; now and then a step back.
 constexpr SDLKey kMoves[] = {SDLK_RIGHT, SDLK_UP, SDLK_RIGHT, SDLK_UP, SDLK_LEFT,
@@ -50,7 +53,7 @@ struct Report {
 
 extern "C" void SDL_Delay(Uint32 ms) {
     static const auto realDelay = realFunction<void (*)(Uint32)>("SDL_Delay");
-    realDelay(ms);
+    realDelay(ms > kLongestPauseMs ? kLongestPauseMs : ms);
     if (ms == kLoopPauseMs && gamesStarted > 0) {
         ++passesPlayed;
         ++passesThisGame;
