@@ -21,9 +21,9 @@
 #include "FakeDelay.h"
 #include "GameInvariants.h"
 #include "InputScript.h"
+#include "ShellWithPictures.h"
 #include "TestScreen.h"
 #include "shell/Assets.h"
-#include "shell/ShellState.h"
 #include "shell/TopLevelLoop.h"
 
 namespace {
@@ -38,12 +38,15 @@ struct ScreenPictures {
 } pictures;
 
 bool isScreenPicture(const char* path) {
-    return std::strcmp(path, kMenuPicturePath) == 0 || std::strcmp(path, kNameEntryPicturePath) == 0;
+    return std::strcmp(path, kMenuPicturePath) == 0 ||
+           std::strcmp(path, kNameEntryPicturePath) == 0;
 }
 
 std::mt19937 chance;
 
-int percent() { return static_cast<int>(chance() % 100); }
+int percent() {
+    return static_cast<int>(chance() % 100);
+}
 
 // Pushes one press drawn from the list.
 void pushOneOf(const std::vector<const char*>& presses) {
@@ -155,20 +158,12 @@ struct SoakRecord {
     std::set<int> levelsPlayed;
 };
 
-class LoopSoak : public ScreenTest {
+class LoopSoak : public ShellWithPicturesTest {
 protected:
     void SetUp() override {
-        ScreenTest::SetUp();
-        shell = std::make_unique<ShellState>();
-        shell->screen = screen;
-        ASSERT_TRUE(loadAssets(shell->imageLoader, shell->assets));
+        ShellWithPicturesTest::SetUp();
         pictures = ScreenPictures{};
     }
-    void TearDown() override {
-        releaseAssets(shell->assets);
-        ScreenTest::TearDown();
-    }
-    std::unique_ptr<ShellState> shell;
 };
 
 TEST_F(LoopSoak, RandomPressesOverManyGamesKeepTheGameWholeAndFreeEveryScreenPicture) {
@@ -207,11 +202,12 @@ TEST_F(LoopSoak, RandomPressesOverManyGamesKeepTheGameWholeAndFreeEveryScreenPic
     }
     setDelayHook(nullptr);
     drainEvents();
-    std::printf("soak: %d play passes, %d games, %d quits, %d long pauses, %d menu and %d "
-                "name-entry pictures loaded, %d freed, %zu table entries\n",
-                record.playPasses, record.gamesStarted, record.quitChoices, record.longPauses,
-                pictures.loads[kMenuPicturePath], pictures.loads[kNameEntryPicturePath],
-                pictures.freed, shell->table.entries.size());
+    std::printf(
+        "soak: %d play passes, %d games, %d quits, %d long pauses, %d menu and %d "
+        "name-entry pictures loaded, %d freed, %zu table entries\n",
+        record.playPasses, record.gamesStarted, record.quitChoices, record.longPauses,
+        pictures.loads[kMenuPicturePath], pictures.loads[kNameEntryPicturePath], pictures.freed,
+        shell->table.entries.size());
     // Everything the soak is meant to reach was reached.
     EXPECT_EQ(record.levelsPlayed.size(), static_cast<size_t>(kLastLevel));
     EXPECT_GE(record.gamesStarted, passes / 1000);
@@ -220,7 +216,8 @@ TEST_F(LoopSoak, RandomPressesOverManyGamesKeepTheGameWholeAndFreeEveryScreenPic
     EXPECT_GT(record.longPauses, 0);
     EXPECT_GT(pictures.loads[kMenuPicturePath], 0);
     EXPECT_GT(pictures.loads[kNameEntryPicturePath], 0);
-    EXPECT_EQ(pictures.freed, pictures.loads[kMenuPicturePath] + pictures.loads[kNameEntryPicturePath]);
+    EXPECT_EQ(pictures.freed,
+              pictures.loads[kMenuPicturePath] + pictures.loads[kNameEntryPicturePath]);
 }
 
 }  // namespace

@@ -11,20 +11,15 @@
 #include <vector>
 
 #include "FakeDelay.h"
+#include "ShellWithPictures.h"
 #include "TestScreen.h"
-#include "shell/Assets.h"
-#include "shell/ShellState.h"
+#include "shell/HighScoreTable.h"
+#include "shell/TitleMenu.h"
 #include "shell/TopLevelLoop.h"
 
 namespace {
 std::atomic<bool> counting{false};
 std::atomic<long> allocations{0};
-
-void countAllocation() {
-    if (counting.load(std::memory_order_relaxed)) {
-        allocations.fetch_add(1, std::memory_order_relaxed);
-    }
-}
 
 // Counts the allocations made while it lives.
 class AllocationCount {
@@ -39,6 +34,14 @@ public:
 }  // namespace
 
 #if !defined(__SANITIZE_ADDRESS__)
+namespace {
+void countAllocation() {
+    if (counting.load(std::memory_order_relaxed)) {
+        allocations.fetch_add(1, std::memory_order_relaxed);
+    }
+}
+}  // namespace
+
 extern "C" {
 void* __libc_malloc(size_t size);
 void* __libc_calloc(size_t count, size_t size);
@@ -62,12 +65,16 @@ void* memalign(size_t alignment, size_t size) {
     countAllocation();
     return __libc_memalign(alignment, size);
 }
-void* aligned_alloc(size_t alignment, size_t size) { return memalign(alignment, size); }
+void* aligned_alloc(size_t alignment, size_t size) {
+    return memalign(alignment, size);
+}
 int posix_memalign(void** block, size_t alignment, size_t size) {
     *block = memalign(alignment, size);
     return *block != nullptr ? 0 : ENOMEM;
 }
-void free(void* block) { __libc_free(block); }
+void free(void* block) {
+    __libc_free(block);
+}
 }
 #define SKIP_IN_SANITIZER_BUILD() (void)0
 #else
@@ -83,20 +90,7 @@ constexpr int kFirstLevel = 1;
 constexpr int kLastLevel = 15;
 constexpr int32_t kPlentyOfLives = 50;
 
-class PlayPassAllocation : public ScreenTest {
-protected:
-    void SetUp() override {
-        ScreenTest::SetUp();
-        shell = std::make_unique<ShellState>();
-        shell->screen = screen;
-        ASSERT_TRUE(loadAssets(shell->imageLoader, shell->assets));
-    }
-    void TearDown() override {
-        releaseAssets(shell->assets);
-        ScreenTest::TearDown();
-    }
-    std::unique_ptr<ShellState> shell;
-};
+class PlayPassAllocation : public ShellWithPicturesTest {};
 
 TEST_F(PlayPassAllocation, CounterSeesTheAllocationsOfSdlAndOfTheGameCode) {
     SKIP_IN_SANITIZER_BUILD();
@@ -113,22 +107,45 @@ TEST_F(PlayPassAllocation, CounterSeesTheAllocationsOfSdlAndOfTheGameCode) {
     }
 }
 
-// Every level from a fixed seed, the player hopping at random through falls, captures and
-// completed levels; a game that ends is laid out again before the next pass.
+// What comes between two games: a name typed for the score, and the title menu with ten
+// scores on it. Both write text too.
+void settleGameBetweenPasses(Game& game, SDL_Surface* screen, const HighScoreTable& table) {
+    pushKeyDown(SDLK_SPACE);
+    game.enterName(screen);
+    showTitleMenu(table, screen);
+}
+
+HighScoreTable tenScores() {
+    HighScoreTable table;
+    for (int entry = 0; entry < kMaxHighScores; ++entry) {
+        table.add(1234567 * (entry + 1) - 890, "Q-9");
+    }
+    return table;
+}
+
+// Every level from a fixed seed, each after a name entry and a title menu, the player
+// hopping at random through falls, captures and completed levels; a game that ends is
+// laid out again before the next pass.
 TEST_F(PlayPassAllocation, PlayPassesOnEveryLevelTakeNothingFromTheHeap) {
     SKIP_IN_SANITIZER_BUILD();
     const SDLKey moves[] = {SDLK_UP, SDLK_DOWN, SDLK_LEFT, SDLK_RIGHT, SDLK_RIGHT, SDLK_UP};
     std::mt19937 choose(kSeed);
     std::srand(kSeed);
+    const HighScoreTable table = tenScores();
     // The record of pauses grows in the passes; room is made before counting starts.
     recordedDelays().reserve(4 * kPassesPerLevel);
     Game& game = shell->game;
+    game.playing = true;
+    game.setUpLevel(kFirstLevel);
+    for (int pass = 0; pass < kWarmUpPasses; ++pass) {
+        runLoopPass(*shell);  // the first flips set up SDL's screen texture
+    }
     for (int level = kFirstLevel; level <= kLastLevel; ++level) {
         SCOPED_TRACE(testing::Message() << "level " << level);
+        settleGameBetweenPasses(game, shell->screen, table);
         long allocated = 0;
-        int passesPlayed = 0;
-        for (int pass = 0; pass < kWarmUpPasses + kPassesPerLevel; ++pass) {
-            if (!game.playing) {
+        for (int pass = 0; pass < kPassesPerLevel; ++pass) {
+            if (pass == 0 || !game.playing) {
                 game.playing = true;
                 game.setUpLevel(level);
                 game.lives = kPlentyOfLives;
@@ -137,17 +154,11 @@ TEST_F(PlayPassAllocation, PlayPassesOnEveryLevelTakeNothingFromTheHeap) {
                 pushKeyDown(moves[choose() % (sizeof moves / sizeof moves[0])]);
             }
             clearRecordedDelays();
-            if (pass < kWarmUpPasses) {
-                runLoopPass(*shell);  // the first flips set up SDL's screen texture
-                continue;
-            }
             AllocationCount count;
             runLoopPass(*shell);
             allocated += count.sinceStart();
-            ++passesPlayed;
         }
-        EXPECT_EQ(allocated, 0) << "allocations in " << passesPlayed << " passes";
-        game.playing = false;
+        EXPECT_EQ(allocated, 0) << "allocations in " << kPassesPerLevel << " passes";
     }
 }
 
