@@ -118,7 +118,8 @@ public:
 
     void printComparison() const {
         const Times bare = times("barePass");
-        std::printf("\nPer pass (the median when repeated)       real time           processor time\n");
+        std::printf(
+            "\nPer pass (the median when repeated)       real time           processor time\n");
         for (const char* play : {"playPass/ordinary", "playPass/sinkingTickAndEnemyStep"}) {
             const Times t = times(play);
             std::printf("  %-34s %7.1f us = %4.2f x bare  %7.1f us = %4.2f x bare\n", play, t.real,

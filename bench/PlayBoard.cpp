@@ -23,12 +23,19 @@ extern "C" void __wrap_SDL_Delay(Uint32 ms) {
     }
 }
 
-void setPauseHook(std::function<void(Uint32)> hook) { pauseHook = std::move(hook); }
+void setPauseHook(std::function<void(Uint32)> hook) {
+    pauseHook = std::move(hook);
+}
 
-int longPausesAsked() { return longPauses; }
-void clearLongPauses() { longPauses = 0; }
+int longPausesAsked() {
+    return longPauses;
+}
+void clearLongPauses() {
+    longPauses = 0;
+}
 
-PlayBoard::PlayBoard() : shell_(std::make_unique<ShellState>()), boardAtStart_(std::make_unique<Game>()) {}
+PlayBoard::PlayBoard()
+    : shell_(std::make_unique<ShellState>()), boardAtStart_(std::make_unique<Game>()) {}
 
 PlayBoard::~PlayBoard() {
     releaseAssets(shell_->assets);

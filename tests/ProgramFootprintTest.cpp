@@ -97,8 +97,9 @@ TEST(ProgramFootprint, TitleMenuWaitUsesUnderTwoPercentOfAProcessor) {
 TEST(ProgramFootprint, ScriptedRunThroughPlayPeaksUnder32MegabytesResident) {
     SKIP_IN_SANITIZER_BUILD();
     GameFolder folder;
-    ChildProcess game({stepfallBinary()}, folder.path(),
-                      {{"SDL_VIDEODRIVER", "dummy"}, {"LD_PRELOAD", STEPFALL_SCRIPTED_PLAY_LIBRARY}});
+    ChildProcess game(
+        {stepfallBinary()}, folder.path(),
+        {{"SDL_VIDEODRIVER", "dummy"}, {"LD_PRELOAD", STEPFALL_SCRIPTED_PLAY_LIBRARY}});
     ASSERT_TRUE(game.start());
     ASSERT_TRUE(game.waitFor(kScriptedRunTimeoutMs));
     EXPECT_EQ(game.exitStatus(), 0);
@@ -109,7 +110,8 @@ TEST(ProgramFootprint, ScriptedRunThroughPlayPeaksUnder32MegabytesResident) {
                 children.ru_maxrss);
     std::smatch played;
     const std::string report = game.standardError();
-    ASSERT_TRUE(std::regex_search(report, played, std::regex(R"(scripted play: (\d+) games, (\d+) loop passes)")))
+    ASSERT_TRUE(std::regex_search(report, played,
+                                  std::regex(R"(scripted play: (\d+) games, (\d+) loop passes)")))
         << report;
     EXPECT_EQ(played[1], "2");
     EXPECT_GE(std::stoi(played[2]), 100);
@@ -133,9 +135,10 @@ TEST(ProgramFootprint, MemcheckFindsNoErrorAndNoLeakUpToTheTitleMenu) {
     ASSERT_TRUE(game.waitFor(kEndTimeoutMs * 4));
     const std::string report = readWholeFile(log);
     std::smatch line;
-    for (const char* summary : {R"(ERROR SUMMARY: [^\n]*)", R"(definitely lost: [^\n]*)",
-                                R"(indirectly lost: [^\n]*)", R"(possibly lost: [^\n]*)",
-                                R"(still reachable: [^\n]*)", R"(All heap blocks were freed[^\n]*)"}) {
+    for (const char* summary :
+         {R"(ERROR SUMMARY: [^\n]*)", R"(definitely lost: [^\n]*)", R"(indirectly lost: [^\n]*)",
+          R"(possibly lost: [^\n]*)", R"(still reachable: [^\n]*)",
+          R"(All heap blocks were freed[^\n]*)"}) {
         if (std::regex_search(report, line, std::regex(summary))) {
             std::printf("%s\n", line.str().c_str());
         }

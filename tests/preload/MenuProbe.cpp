@@ -9,7 +9,8 @@
 
 extern "C" int SDL_WaitEvent(SDL_Event* event) {
     using WaitEvent = int (*)(SDL_Event*);
-    static const auto realWaitEvent = reinterpret_cast<WaitEvent>(dlsym(RTLD_NEXT, "SDL_WaitEvent"));
+    static const auto realWaitEvent =
+        reinterpret_cast<WaitEvent>(dlsym(RTLD_NEXT, "SDL_WaitEvent"));
     static bool marked = false;
     const char* markPath = std::getenv("STEPFALL_MENU_MARK");
     if (!marked && markPath != nullptr) {

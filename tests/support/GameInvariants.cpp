@@ -54,4 +54,3 @@ std::string brokenInvariant(const Game& game) {
     }
     return broken.str();
 }
-
