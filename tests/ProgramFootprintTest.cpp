@@ -113,8 +113,8 @@ TEST(ProgramFootprint, ScriptedRunThroughPlayPeaksUnder32MegabytesResident) {
     ASSERT_TRUE(std::regex_search(report, played,
                                   std::regex(R"(scripted play: (\d+) games, (\d+) loop passes)")))
         << report;
-    EXPECT_EQ(played[1], "2");
-    EXPECT_GE(std::stoi(played[2]), 100);
+    EXPECT_GE(std::stoi(played[1]), 1);
+    EXPECT_GE(std::stoi(played[2]), 240);
     EXPECT_GT(children.ru_maxrss, 0);
     EXPECT_LE(children.ru_maxrss, kMaxPeakResidentKb);
 }

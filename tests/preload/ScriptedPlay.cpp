@@ -1,6 +1,7 @@
 // Preloaded into the real program to play it without a player: it starts a game from the
 // title menu, hops toward the exit during play, ends the game with ESC after a while,
-// confirms the name when one is asked for, and after the last game quits from the menu.
+// confirms the name when one is asked for, starts games until it has played 240 passes,
+// and then quits from the menu.
 // At the end it says on standard error what it played. The loop's pauses keep their
 // length; the long ones (the splash screens, and after a fall, a capture or a completed
 // level) are cut short, as waiting changes nothing of what the program holds.
@@ -11,8 +12,8 @@
 
 namespace {
 
-constexpr int kGames = 2;
-constexpr int kPlayPassesPerGame = 150;
+constexpr int kPlayPasses = 240;
+constexpr int kPlayPassesPerGame = 100;
 constexpr int kPassesPerMove = 3;
 constexpr Uint32 kLoopPauseMs = 50;
 constexpr Uint32 kNameEntryPauseMs = 80;
@@ -77,7 +78,7 @@ extern "C" int SDL_WaitEvent(SDL_Event* event) {
     if (SDL_PeepEvents(&pending, 1, SDL_PEEKEVENT, SDL_ALLEVENTS) > 0) {
         return realWaitEvent(event);
     }
-    if (gamesStarted < kGames) {
+    if (passesPlayed < kPlayPasses) {
         ++gamesStarted;
         passesThisGame = 0;
         pushKeyDown(SDLK_SPACE);
