@@ -4,6 +4,12 @@
 
 int Graphics::blit(SDL_Surface* src, SDL_Surface* dst, int srcX, int srcY, int dstX, int dstY,
                    int w, int h) {
+    // SDL 1.2 refused a missing surface with an error; the SDL 2 layer underneath
+    // would read through the null pointer instead.
+    if (src == nullptr || dst == nullptr) {
+        SDL_SetError("SDL_UpperBlit: passed a NULL surface");
+        return -1;
+    }
     SDL_Rect from{static_cast<Sint16>(srcX), static_cast<Sint16>(srcY), static_cast<Uint16>(w),
                   static_cast<Uint16>(h)};
     SDL_Rect to{static_cast<Sint16>(dstX), static_cast<Sint16>(dstY), static_cast<Uint16>(w),

@@ -17,6 +17,7 @@ constexpr Uint32 kSdlSubsystems = SDL_INIT_VIDEO | SDL_INIT_JOYSTICK;
 constexpr int kSplashScreenMs = 4000;
 constexpr int kKeyRepeatDelayMs = 500;
 constexpr int kKeyRepeatIntervalMs = 30;
+constexpr const char* kWindowTitle = "Stepfall";
 constexpr const char* kConsoleMenuFolder = "/usr/gp2x";
 constexpr const char* kConsoleMenuProgram = "/usr/gp2x/gp2xmenu";
 
@@ -36,6 +37,7 @@ bool startUp(ShellState& shell) {
         std::fprintf(stderr, "Couldn't set video mode: %s\n", SDL_GetError());
         return false;
     }
+    SDL_WM_SetCaption(kWindowTitle, kWindowTitle);
     // On the handheld its controls are this joystick; elsewhere the keyboard serves.
     SDL_JoystickOpen(0);
     if (!loadAssets(shell.imageLoader, shell.assets)) {

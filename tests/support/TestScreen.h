@@ -29,6 +29,7 @@ int pendingEventCount();
 struct Rgb {
     Uint8 r, g, b;
     bool operator==(const Rgb& other) const { return r == other.r && g == other.g && b == other.b; }
+    bool operator!=(const Rgb& other) const { return !(*this == other); }
 };
 Rgb pixelAt(SDL_Surface* surface, int x, int y);
 void fillSurface(SDL_Surface* surface, Uint8 r, Uint8 g, Uint8 b);

@@ -1,0 +1,113 @@
+// The whole program in-process, from start-up to the hand-over at quit. The calls that
+// would flush the disks, leave the folder and replace the process are stood in for,
+// and remembered in the order they came.
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <climits>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "FakeDelay.h"
+#include "GameFolder.h"
+#include "TestScreen.h"
+#include "shell/Stepfall.h"
+
+namespace {
+
+std::vector<std::string> platformCalls;
+std::string scoreFileAtSync;
+
+}  // namespace
+
+extern "C" {
+void __real_SDL_Quit();
+int __real_chdir(const char* path);
+
+void __wrap_sync() {
+    platformCalls.push_back("sync");
+    scoreFileAtSync = readWholeFile("data.dat");
+}
+
+void __wrap_SDL_Quit() {
+    platformCalls.push_back("SDL_Quit");
+    __real_SDL_Quit();
+}
+
+int __wrap_chdir(const char* path) {
+    platformCalls.push_back(std::string("chdir ") + path);
+    return 0;  // the test stays in its folder
+}
+
+int __wrap_execl(const char* path, const char* arg, ...) {
+    platformCalls.push_back(std::string("execl ") + path + " " + arg);
+    return -1;  // no console menu on this machine
+}
+}
+
+namespace {
+
+// Read at start-up and sorted; the save at quit writes them best first.
+const char* const kTenUnorderedRecords =
+    "50\nJJJ\n800\nBBB\n700\nCCC\n600\nDDD\n500\nEEE\n"
+    "400\nFFF\n300\nGGG\n200\nHHH\n100\nIII\n900\nAAA\n";
+const char* const kTenSortedRecords =
+    "900\nAAA\n800\nBBB\n700\nCCC\n600\nDDD\n500\nEEE\n"
+    "400\nFFF\n300\nGGG\n200\nHHH\n100\nIII\n50\nJJJ\n";
+
+class ShellTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char here[PATH_MAX];
+        ASSERT_NE(getcwd(here, sizeof here), nullptr);
+        previousFolder = here;
+        ASSERT_EQ(__real_chdir(folder.path().c_str()), 0);
+        platformCalls.clear();
+        scoreFileAtSync.clear();
+        clearRecordedDelays();
+    }
+    void TearDown() override {
+        setDelayHook(nullptr);
+        ASSERT_EQ(__real_chdir(previousFolder.c_str()), 0);
+    }
+    // Closes the window while the second splash screen is up.
+    void closeWindowDuringSplash() {
+        setDelayHook([count = 0](Uint32 ms) mutable {
+            if (ms == 4000 && ++count == 2) pushQuit();
+        });
+    }
+    GameFolder folder;
+    std::string previousFolder;
+};
+
+TEST_F(ShellTest, QuitSavesTheTableBeforeShuttingDownThenHandsOverToTheConsoleMenu) {
+    writeWholeFile(folder.scoreFile(), kTenUnorderedRecords);
+    closeWindowDuringSplash();
+    EXPECT_EQ(runStepfall(), 0);  // the hand-over failed, as it does off the handheld
+    const std::vector<std::string> expected = {"sync", "SDL_Quit", "chdir /usr/gp2x",
+                                               "execl /usr/gp2x/gp2xmenu /usr/gp2x/gp2xmenu"};
+    EXPECT_EQ(platformCalls, expected);
+    EXPECT_EQ(scoreFileAtSync, kTenSortedRecords);
+    EXPECT_EQ(readWholeFile(folder.scoreFile()), kTenSortedRecords);
+}
+
+TEST_F(ShellTest, SplashScreensShowFourSecondsEachThenTheLoopPaces) {
+    closeWindowDuringSplash();
+    runStepfall();
+    const std::vector<Uint32>& delays = recordedDelays();
+    ASSERT_GE(delays.size(), 3u);
+    EXPECT_EQ(delays[0], 4000u);
+    EXPECT_EQ(delays[1], 4000u);
+    EXPECT_EQ(delays.back(), 50u);
+}
+
+TEST_F(ShellTest, ScoreFileIsCreatedAtQuitWhenThereWasNone) {
+    closeWindowDuringSplash();
+    EXPECT_EQ(runStepfall(), 0);
+    EXPECT_TRUE(std::filesystem::exists(folder.scoreFile()));
+    EXPECT_EQ(platformCalls.front(), "sync");
+}
+
+}  // namespace

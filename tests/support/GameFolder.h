@@ -1,0 +1,18 @@
+#pragma once
+
+#include <set>
+#include <string>
+
+#include "TempDir.h"
+
+// A folder laid out like the game's own: the real program run there finds Images/
+// (less the pictures named in leaveOut) and keeps its data.dat there.
+class GameFolder : public TempDir {
+public:
+    explicit GameFolder(const std::set<std::string>& leaveOut = {});
+    std::string scoreFile() const { return file("data.dat"); }
+};
+
+// The built program and the repository it was built from.
+std::string stepfallBinary();
+std::string sourceDirectory();

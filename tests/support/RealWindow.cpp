@@ -1,0 +1,91 @@
+#include "RealWindow.h"
+
+#include <SDL_image.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+namespace {
+bool displayInUse(int number) {
+    return std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number)) ||
+           std::filesystem::exists("/tmp/.X" + std::to_string(number) + "-lock");
+}
+}  // namespace
+
+VirtualDisplay::VirtualDisplay() {
+    // Several test processes may start servers at once: spread their first choices.
+    int first = 100 + static_cast<int>(getpid() % 400);
+    for (int attempt = 0; attempt < 50 && !started_; ++attempt) {
+        number_ = first + attempt;
+        if (displayInUse(number_)) {
+            continue;
+        }
+        server_ = std::make_unique<ChildProcess>(
+            std::vector<std::string>{"Xvfb", name(), "-screen", "0", "640x480x24", "-nolisten",
+                                     "tcp"},
+            "/");
+        if (!server_->start()) {
+            return;
+        }
+        for (int waited = 0; waited < 5000 && server_->running(); waited += 20) {
+            if (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number_))) {
+                started_ = true;
+                break;
+            }
+            sleepMs(20);
+        }
+    }
+}
+
+VirtualDisplay::~VirtualDisplay() {
+    if (server_) {
+        server_->signal(SIGTERM);
+        server_->waitFor(5000);
+    }
+}
+
+std::string WindowDriver::run(const std::string& command, int timeoutMs, int* status) {
+    ChildProcess process({"sh", "-c", command}, "/", {{"DISPLAY", display_.name()}});
+    int result = runToEnd(process, timeoutMs);
+    if (status != nullptr) {
+        *status = result;
+    }
+    std::string output = process.standardOutput();
+    while (!output.empty() && (output.back() == '\n' || output.back() == ' ')) {
+        output.pop_back();
+    }
+    return output;
+}
+
+std::string WindowDriver::findWindow(const std::string& title, int timeoutMs) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::string ids = run("xdotool search --onlyvisible --name '^" + title + "$'", 5000);
+        if (!ids.empty()) {
+            return ids.substr(0, ids.find('\n'));
+        }
+        sleepMs(100);
+    }
+    return "";
+}
+
+bool WindowDriver::pressKeys(const std::string& windowId, const std::string& keys) {
+    int status = -1;
+    run("xdotool windowfocus --sync " + windowId + " && xdotool key --delay 60 " + keys, 10000,
+        &status);
+    return status == 0;
+}
+
+SDL_Surface* WindowDriver::screenshot(const std::string& windowId, const std::string& pngPath) {
+    int status = -1;
+    run("import -window " + windowId + " " + pngPath, 20000, &status);
+    if (status != 0) {
+        return nullptr;
+    }
+    return IMG_Load(pngPath.c_str());
+}

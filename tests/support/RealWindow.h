@@ -1,0 +1,44 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+
+#include "ChildProcess.h"
+
+// An X server of the test's own (Xvfb) on a free display number, stopped when the
+// object goes.
+class VirtualDisplay {
+public:
+    VirtualDisplay();
+    ~VirtualDisplay();
+    bool started() const { return started_; }
+    std::string name() const { return ":" + std::to_string(number_); }
+
+private:
+    int number_ = 0;
+    bool started_ = false;
+    std::unique_ptr<ChildProcess> server_;
+};
+
+// Drives a real program window on a virtual display the way a player would: XTEST key
+// presses after focusing the window, and screenshots of the window.
+class WindowDriver {
+public:
+    explicit WindowDriver(const VirtualDisplay& display) : display_(display) {}
+
+    // Waits for a window with this title; its id, or "" after timeoutMs.
+    std::string findWindow(const std::string& title, int timeoutMs);
+    // Focuses the window, then presses and releases each key (xdotool key names).
+    bool pressKeys(const std::string& windowId, const std::string& keys);
+    // A screenshot of the window as a surface (caller frees), or null.
+    SDL_Surface* screenshot(const std::string& windowId, const std::string& pngPath);
+
+private:
+    std::string run(const std::string& command, int timeoutMs, int* status = nullptr);
+    const VirtualDisplay& display_;
+};
+
+// Milliseconds of real time; the real-window tests wait for the real program.
+void sleepMs(int ms);
