@@ -63,9 +63,14 @@ build-armel: arm-deps
 arm: build-armhf build-armel
 
 # Both targets' unit tests under emulation: armhf on a Cortex-A7, armel on an ARM926.
+# The armel tests run even when armhf has failures, so that one run shows both.
 test-arm: arm
-	cd build-armhf && $(ARM_CTEST)
-	cd build-armel && $(ARM_CTEST)
+	@status=0; \
+	for target in armhf armel; do \
+		echo "Unit tests for $$target under emulation"; \
+		(cd build-$$target && $(ARM_CTEST)) || status=1; \
+	done; \
+	exit $$status
 
 clean:
 	rm -rf $(BUILD_DIR) $(ASAN_BUILD_DIR) build-armhf build-armel
