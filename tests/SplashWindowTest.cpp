@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <cstdlib>
 
 #include "ChildProcess.h"
 #include "GameFolder.h"
@@ -13,22 +12,6 @@
 #include "TestScreen.h"
 
 namespace {
-
-// How many of the sampled points of the window differ from the picture by more than the
-// 16-bit screen's rounding.
-int pointsUnlike(SDL_Surface* shot, SDL_Surface* picture) {
-    int unlike = 0;
-    for (int y = 5; y < 240; y += 17) {
-        for (int x = 5; x < 320; x += 19) {
-            Rgb a = pixelAt(shot, x, y);
-            Rgb b = pixelAt(picture, x, y);
-            if (std::abs(a.r - b.r) > 10 || std::abs(a.g - b.g) > 6 || std::abs(a.b - b.b) > 10) {
-                ++unlike;
-            }
-        }
-    }
-    return unlike;
-}
 
 TEST(SplashWindow, OpensA320By240WindowShowingTheTitleCard) {
     VirtualDisplay display;
@@ -48,7 +31,7 @@ TEST(SplashWindow, OpensA320By240WindowShowingTheTitleCard) {
     EXPECT_EQ(shot->h, 240);
     SDL_Surface* titleCard = IMG_Load((sourceDirectory() + "/Images/namescreen.png").c_str());
     ASSERT_NE(titleCard, nullptr);
-    EXPECT_EQ(pointsUnlike(shot, titleCard), 0);
+    EXPECT_EQ(pointsUnlike(shot, titleCard, 13), 0);
     SDL_FreeSurface(titleCard);
     SDL_FreeSurface(shot);
 

@@ -1,4 +1,165 @@
-#include "game/Game.h"
+#include <SDL.h>
 
-// Placeholder until the name-entry screen lands.
-void Game::enterName(SDL_Surface*) { name[0] = 'A'; name[1] = 'A'; name[2] = 'A'; name[3] = '\0'; }
+#include "game/Game.h"
+#include "gfx/ImageLoader.h"
+#include "shell/Assets.h"
+#include "shell/ScreenPicture.h"
+
+namespace {
+
+constexpr int kNameSlots = 3;
+constexpr int kFirstSlot = 0;
+constexpr int kLastSlot = kNameSlots - 1;
+constexpr int kStartingCode = 'A';
+// Every code of the font's first half and one more can be chosen, control codes too.
+constexpr int kLowestCode = 0;
+constexpr int kHighestCode = 128;
+constexpr int kNameEntryPauseMs = 80;
+
+// A held key steps the character after half a second, then every 30 ms.
+constexpr int kKeyRepeatDelayMs = 500;
+constexpr int kKeyRepeatIntervalMs = 30;
+
+// Where the name is drawn: the slots 20 pixels apart, the brackets between them.
+constexpr int kSlotsY = 130;
+constexpr int kFirstSlotX = 60;
+constexpr int kSlotSpacingX = 20;
+constexpr int kBracketOffsetX = 10;
+
+// The handheld's buttons that the name-entry screen listens to.
+constexpr Uint8 kButtonUp = 0;
+constexpr Uint8 kButtonLeft = 2;
+constexpr Uint8 kButtonDown = 4;
+constexpr Uint8 kButtonRight = 6;
+constexpr Uint8 kButtonX = 14;
+
+enum class NameEntryAction {
+    None,
+    NextCharacter,
+    PreviousCharacter,
+    SlotLeft,
+    SlotRight,
+    Confirm,
+    Quit
+};
+
+// The name being typed: one character code per slot and the slot being edited.
+struct NameBeingTyped {
+    int slots[kNameSlots] = {kStartingCode, kStartingCode, kStartingCode};
+    int cursor = kFirstSlot;
+    bool confirmed = false;
+    bool quitRequested = false;
+};
+
+NameEntryAction actionForKey(SDLKey key) {
+    switch (key) {
+        case SDLK_UP: return NameEntryAction::NextCharacter;
+        case SDLK_DOWN: return NameEntryAction::PreviousCharacter;
+        case SDLK_LEFT: return NameEntryAction::SlotLeft;
+        case SDLK_RIGHT: return NameEntryAction::SlotRight;
+        case SDLK_SPACE: return NameEntryAction::Confirm;
+        default: return NameEntryAction::None;
+    }
+}
+
+NameEntryAction actionForButton(Uint8 button) {
+    switch (button) {
+        case kButtonUp: return NameEntryAction::NextCharacter;
+        case kButtonDown: return NameEntryAction::PreviousCharacter;
+        case kButtonLeft: return NameEntryAction::SlotLeft;
+        case kButtonRight: return NameEntryAction::SlotRight;
+        case kButtonX: return NameEntryAction::Confirm;
+        default: return NameEntryAction::None;
+    }
+}
+
+NameEntryAction actionFor(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_KEYDOWN: return actionForKey(event.key.keysym.sym);
+        case SDL_JOYBUTTONDOWN: return actionForButton(event.jbutton.button);
+        case SDL_QUIT: return NameEntryAction::Quit;
+        default: return NameEntryAction::None;
+    }
+}
+
+// Moves value by step unless that would take it out of low..high.
+void stepWithin(int& value, int step, int low, int high) {
+    if (value + step >= low && value + step <= high) {
+        value += step;
+    }
+}
+
+void storeName(const NameBeingTyped& typed, char* name) {
+    for (int slot = 0; slot < kNameSlots; ++slot) {
+        name[slot] = static_cast<char>(typed.slots[slot]);
+    }
+    name[kNameSlots] = '\0';
+}
+
+// One press. A confirmation stores the name but does not end the batch: later presses
+// still change the slots on screen, while the stored name keeps what was confirmed.
+void apply(NameEntryAction action, NameBeingTyped& typed, char* name) {
+    int& code = typed.slots[typed.cursor];
+    switch (action) {
+        case NameEntryAction::NextCharacter: stepWithin(code, 1, kLowestCode, kHighestCode); break;
+        case NameEntryAction::PreviousCharacter:
+            stepWithin(code, -1, kLowestCode, kHighestCode);
+            break;
+        case NameEntryAction::SlotLeft: stepWithin(typed.cursor, -1, kFirstSlot, kLastSlot); break;
+        case NameEntryAction::SlotRight: stepWithin(typed.cursor, 1, kFirstSlot, kLastSlot); break;
+        // Closing the window or stopping the program takes the name as it stands, so that
+        // the score still enters the table before the run ends.
+        case NameEntryAction::Quit: typed.quitRequested = true; [[fallthrough]];
+        case NameEntryAction::Confirm:
+            storeName(typed, name);
+            typed.confirmed = true;
+            break;
+        case NameEntryAction::None: break;
+    }
+}
+
+void handlePendingPresses(NameBeingTyped& typed, char* name) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+        apply(actionFor(event), typed, name);
+    }
+}
+
+// The three characters, and the brackets around the one being edited.
+void drawName(Graphics& graphics, SDL_Surface* screen, const NameBeingTyped& typed) {
+    for (int slot = 0; slot < kNameSlots; ++slot) {
+        const char text[] = {static_cast<char>(typed.slots[slot]), '\0'};
+        graphics.drawText(screen, text, kFirstSlotX + kSlotSpacingX * slot, kSlotsY);
+    }
+    const int cursorX = kFirstSlotX + kSlotSpacingX * typed.cursor;
+    graphics.drawText(screen, "[", cursorX - kBracketOffsetX, kSlotsY);
+    graphics.drawText(screen, "]", cursorX + kBracketOffsetX, kSlotsY);
+}
+
+// The run ends after the name is entered: the title menu sees the request and quits.
+void passOnQuitRequest() {
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+}
+
+}  // namespace
+
+void Game::enterName(SDL_Surface* screen) {
+    ImageLoader loader;
+    SDL_Surface* background = loadScreenPicture(loader, kNameEntryPicturePath, false);
+    NameBeingTyped typed;
+    SDL_EnableKeyRepeat(kKeyRepeatDelayMs, kKeyRepeatIntervalMs);
+    // The frame showing the confirmed name stays up for one pause before the screen goes.
+    do {
+        blitWholePicture(graphics, background, screen);
+        handlePendingPresses(typed, name);
+        drawName(graphics, screen, typed);
+        SDL_Flip(screen);
+        SDL_Delay(kNameEntryPauseMs);
+    } while (!typed.confirmed);
+    SDL_FreeSurface(background);
+    if (typed.quitRequested) {
+        passOnQuitRequest();
+    }
+}

@@ -1,9 +1,120 @@
 #include "shell/TitleMenu.h"
 
-// Placeholder until the title menu lands: starts a game at once.
-void runTitleMenu(Game& game, HighScoreTable&, SDL_Surface*, bool&) {
-    game.playing = true;
-    game.setUpLevel(1);
+#include "game/PendingInput.h"
+#include "gfx/Graphics.h"
+#include "gfx/ImageLoader.h"
+#include "gfx/NumberFormatter.h"
+#include "shell/Assets.h"
+#include "shell/ScreenPicture.h"
+
+namespace {
+
+// The score list on the menu picture: one row per entry, best first.
+constexpr int kFirstRowY = 65;
+constexpr int kRowSpacingY = 14;
+constexpr int kNameColumnX = 180;
+constexpr int kScoreColumnX = 230;
+constexpr int kDecimalBase = 10;
+
+constexpr int kChoiceQuit = 0;
+constexpr int kChoiceStart = 1;
+constexpr int kNoChoice = -1;
+constexpr int kFirstLevel = 1;
+
+// The handheld's buttons that choose on the menu.
+constexpr Uint8 kButtonStart = 8;
+constexpr Uint8 kButtonSelect = 9;
+
+// A finished game whose score beats the tenth asks for a name and enters the table.
+// A score that does not qualify stays with the game until the next one starts.
+void settleFinishedGame(Game& game, HighScoreTable& table, SDL_Surface* screen) {
+    if (!table.qualifies(game.score)) {
+        return;
+    }
+    game.enterName(screen);
+    table.add(game.score, game.name);
+    game.score = 0;
 }
 
-int Game::waitForMenuChoice() { return 1; }
+// Writes the names and scores onto the menu picture; a table of fewer than ten entries
+// leaves the rows below its last entry empty.
+void drawScoreList(Graphics& graphics, SDL_Surface* picture, const HighScoreTable& table) {
+    NumberFormatter formatter;
+    char scoreText[kNumberTextSize];
+    for (int row = 0; row < table.shownCount(); ++row) {
+        const HighScore& entry = table.entries[row];
+        const int y = kFirstRowY + kRowSpacingY * row;
+        graphics.drawText(picture, entry.name, kNameColumnX, y);
+        graphics.drawText(picture, formatter.format(entry.score, scoreText, kDecimalBase),
+                          kScoreColumnX, y);
+    }
+}
+
+// The list is written on a fresh copy of the picture every time, so no old text stays.
+void showMenu(const HighScoreTable& table, SDL_Surface* screen) {
+    ImageLoader loader;
+    Graphics graphics;
+    SDL_Surface* picture = loadScreenPicture(loader, kMenuPicturePath, true);
+    if (picture != nullptr) {
+        drawScoreList(graphics, picture, table);
+    }
+    blitWholePicture(graphics, picture, screen);
+    SDL_FreeSurface(picture);
+    SDL_Flip(screen);
+}
+
+int choiceForKey(SDLKey key) {
+    switch (key) {
+        case SDLK_SPACE: return kChoiceStart;
+        case SDLK_ESCAPE: return kChoiceQuit;
+        default: return kNoChoice;
+    }
+}
+
+int choiceForButton(Uint8 button) {
+    switch (button) {
+        case kButtonStart: return kChoiceStart;
+        case kButtonSelect: return kChoiceQuit;
+        default: return kNoChoice;
+    }
+}
+
+int choiceFor(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_KEYDOWN: return choiceForKey(event.key.keysym.sym);
+        case SDL_JOYBUTTONDOWN: return choiceForButton(event.jbutton.button);
+        // Closing the window or stopping the program quits, and the scores are saved.
+        case SDL_QUIT: return kChoiceQuit;
+        default: return kNoChoice;
+    }
+}
+
+}  // namespace
+
+void runTitleMenu(Game& game, HighScoreTable& table, SDL_Surface* screen, bool& quitRequested) {
+    // Presses made before the menu came up, such as the one that ended the game, are
+    // never taken as the choice.
+    discardPendingInput();
+    settleFinishedGame(game, table, screen);
+    showMenu(table, screen);
+    if (game.waitForMenuChoice() == kChoiceStart) {
+        game.playing = true;
+        game.setUpLevel(kFirstLevel);
+    } else {
+        quitRequested = true;
+    }
+}
+
+int Game::waitForMenuChoice() {
+    SDL_Event event;
+    // Sleeps until input comes rather than polling flat out, to spare the handheld's
+    // battery while the menu is up.
+    while (SDL_WaitEvent(&event) != 0) {
+        const int choice = choiceFor(event);
+        if (choice != kNoChoice) {
+            return choice;
+        }
+    }
+    // Input can no longer be had: quit, so that the scores are saved.
+    return kChoiceQuit;
+}

@@ -1,12 +1,29 @@
 #include "RealWindow.h"
 
+#include "TestScreen.h"
+
 #include <SDL_image.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <thread>
+
+int pointsUnlike(SDL_Surface* shot, SDL_Surface* expected, int step) {
+    int unlike = 0;
+    for (int y = 0; y < 240; y += step) {
+        for (int x = 0; x < 320; x += step) {
+            Rgb a = pixelAt(shot, x, y);
+            Rgb b = pixelAt(expected, x, y);
+            if (std::abs(a.r - b.r) > 10 || std::abs(a.g - b.g) > 6 || std::abs(a.b - b.b) > 10) {
+                ++unlike;
+            }
+        }
+    }
+    return unlike;
+}
 
 void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 

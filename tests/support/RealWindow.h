@@ -40,5 +40,9 @@ private:
     const VirtualDisplay& display_;
 };
 
+// How many points of a grid over the 320 x 240 screen differ between a screenshot and
+// the picture expected there by more than the 16-bit screen's rounding.
+int pointsUnlike(SDL_Surface* shot, SDL_Surface* expected, int step = 7);
+
 // Milliseconds of real time; the real-window tests wait for the real program.
 void sleepMs(int ms);

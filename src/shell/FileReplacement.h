@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+
+// Gives the file at path the new contents in one step: they are written in full to a
+// temporary file beside it, flushed to the disk, and only then renamed over the old
+// file. A crash, a power cut or a full disk during the write leaves the old file whole.
+// Returns 0, or the error number of the step that failed; the temporary file is then
+// removed.
+int replaceFileContents(const std::string& path, const std::string& contents);
+
+// The temporary file that replaceFileContents writes before the rename.
+std::string replacementPathFor(const std::string& path);

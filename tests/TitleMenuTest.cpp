@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "FakeDelay.h"
+#include "InputScript.h"
+#include "ScoreFixtures.h"
+#include "ScreenComparison.h"
+#include "TempDir.h"
+#include "TestScreen.h"
+#include "gfx/Graphics.h"
+#include "gfx/ImageLoader.h"
+#include "shell/TitleMenu.h"
+
+namespace {
+
+constexpr int kStart = 1;
+constexpr int kQuit = 0;
+// The score list: names at x 180, scores at x 230, one row every 14 pixels from y 65.
+constexpr int kNameX = 180;
+constexpr int kScoreX = 230;
+constexpr int kRowY[] = {65, 79, 93, 107, 121, 135, 149, 163, 177, 191};
+constexpr int kListBottomY = 199;
+const Rgb kBlack{0, 0, 0};
+
+// What the menu should show over a screen filled with one colour: the menu picture
+// with the given rows written on it.
+OwnedSurface expectedMenu(SDL_Surface* screen, Rgb fill, const Rows& rows) {
+    OwnedSurface frame = makeSurfaceLike(screen);
+    fillSurface(frame.get(), fill.r, fill.g, fill.b);
+    OwnedSurface picture(ImageLoader().loadKeyed("Images/menu.png"));
+    Graphics graphics;
+    for (size_t j = 0; j < rows.size() && j < 10; ++j) {
+        char score[16];
+        std::snprintf(score, sizeof score, "%d", rows[j].first);
+        graphics.drawText(picture.get(), rows[j].second.c_str(), kNameX, kRowY[j]);
+        graphics.drawText(picture.get(), score, kScoreX, kRowY[j]);
+    }
+    graphics.blit(picture.get(), frame.get(), 0, 0, 0, 0, picture->w, picture->h);
+    return frame;
+}
+
+class TitleMenuTest : public ScreenTest {
+protected:
+    void runMenu() { runTitleMenu(game, table, screen, quitRequested); }
+
+    Game game;
+    HighScoreTable table;
+    bool quitRequested = false;
+};
+
+TEST_F(TitleMenuTest, SpaceAndStartStartEscSelectAndClosingTheWindowQuit) {
+    const Presses waitOn = {"up", "down", "left", "right",  "b0",  "b2",   "b4", "b6",
+                            "b1", "b14",  "a",    "^space", "^b8", "^esc", "^b9"};
+    const struct {
+        const char* what;
+        Presses presses;
+        int choice;
+        int leftForTheGame;
+    } cases[] = {
+        {"space", {"space"}, kStart, 0},
+        {"Start, on any joystick", {"b8@1"}, kStart, 0},
+        {"ESC", {"esc"}, kQuit, 0},
+        {"Select", {"b9"}, kQuit, 0},
+        {"window closed", {"quit"}, kQuit, 0},
+        {"directions and other input, then ESC", waitOn + Presses{"esc"}, kQuit, 0},
+        {"directions and other input, then space", waitOn + Presses{"space"}, kStart, 0},
+        {"only the first choice counts", {"space", "right", "esc"}, kStart, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        pushPresses(c.presses);
+        EXPECT_EQ(game.waitForMenuChoice(), c.choice);
+        EXPECT_EQ(pendingEventCount(), c.leftForTheGame);
+        drainEvents();
+    }
+}
+
+TEST_F(TitleMenuTest, InputQueuedBeforeTheMenuIsNeverTheChoice) {
+    // A quit request is not a press: it stays queued and is what the menu then sees.
+    pushPresses({"space", "b8", "quit", "right"});
+    runMenu();
+    EXPECT_TRUE(quitRequested);
+    EXPECT_FALSE(game.playing);
+}
+
+// A finished game is settled at the start of the pass. Here the player closes the window
+// at once, which takes the name as it stands when one is asked for.
+TEST_F(TitleMenuTest, OnlyAScoreThatBeatsTheTenthAsksForAName) {
+    const struct {
+        const char* what;
+        const char* fixture;
+        int score;
+        bool entered;
+    } cases[] = {
+        {"equal to the tenth", "eleven-records.dat", 20, false},
+        {"above the tenth", "eleven-records.dat", 21, true},
+        {"first run, no score yet", "no-such-file.dat", 0, false},
+        {"first run, a positive score", "no-such-file.dat", 1, true},
+        {"a few entries, a negative score", "negative-scores.dat", -1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        clearRecordedDelays();
+        table = loadedFixture(c.fixture);
+        const size_t entriesBefore = table.entries.size();
+        game.score = c.score;
+        quitRequested = false;
+        pushPresses({"quit"});
+        runMenu();
+        EXPECT_EQ(recordedDelays().empty(), !c.entered) << "the name entry pauses each pass";
+        EXPECT_EQ(table.entries.size(), entriesBefore + (c.entered ? 1 : 0));
+        EXPECT_EQ(game.score, c.entered ? 0 : c.score);
+        EXPECT_TRUE(quitRequested);
+        EXPECT_FALSE(game.playing);
+        EXPECT_EQ(pendingEventCount(), 0);
+    }
+}
+
+// Ten negative scores: the very first pass asks for a name, and a score of 0 enters.
+TEST_F(TitleMenuTest, TypedNameEntersTheTableShowsAndTheGameStarts) {
+    for (int i = 0; i < 10; ++i) {
+        table.add(-100 - i, "NEG");
+    }
+    game.level = -1;
+    pushBatchesDuringPauses({{"up", "right", "down", "space"}, {"space"}});
+    runMenu();
+
+    EXPECT_EQ(rowsOf(table).front(), Row(0, "B@A"));
+    EXPECT_EQ(table.entries.size(), 11u);
+    EXPECT_EQ(game.score, 0);
+    EXPECT_TRUE(game.playing);
+    EXPECT_EQ(game.level, 1) << "level 1 is set up";
+    EXPECT_GT(game.columns, 0) << "its board is laid";
+    EXPECT_FALSE(quitRequested);
+    // The list is opaque, so it reads the same whatever the name entry left beneath.
+    OwnedSurface expected = expectedMenu(screen, kBlack, rowsOf(table));
+    EXPECT_EQ(countDifferentPixels(screen, expected.get(), kNameX, kRowY[0], kScreenWidth - kNameX,
+                                   kListBottomY - kRowY[0]),
+              0);
+}
+
+TEST_F(TitleMenuTest, ClosingTheWindowDuringTheNameEntryEntersTheScoreAndQuits) {
+    table = loadedFixture("eleven-records.dat");
+    game.score = 500;
+    pushBatchesDuringPauses({{"up", "quit", "up"}});
+    runMenu();
+    EXPECT_EQ(rowsOf(table).front(), Row(500, "BAA"));
+    EXPECT_EQ(game.score, 0);
+    EXPECT_TRUE(quitRequested);
+    EXPECT_FALSE(game.playing);
+}
+
+// Every pass writes the list on a fresh copy of the menu picture: the rows of an earlier
+// pass never show through, and only the entries there are get a row.
+TEST_F(TitleMenuTest, DrawsTheBestTenAtTheirPlacesOnAFreshPictureEachPass) {
+    const Rgb fill{20, 140, 60};
+    const char* fixtures[] = {"eleven-records.dat", "odd-number-of-lines.dat",
+                              "negative-scores.dat", "no-such-file.dat"};
+    OwnedSurface plainMenu = expectedMenu(screen, fill, {});
+    for (const char* fixture : fixtures) {
+        SCOPED_TRACE(fixture);
+        table = loadedFixture(fixture);
+        fillSurface(screen, fill.r, fill.g, fill.b);
+        pushPresses({"quit"});
+        runMenu();
+        OwnedSurface expected = expectedMenu(screen, fill, rowsOf(table));
+        EXPECT_EQ(countDifferentPixels(screen, expected.get()), 0);
+        // The rows that exist are really written.
+        for (int j = 0; j < table.shownCount(); ++j) {
+            EXPECT_GT(countDifferentPixels(screen, plainMenu.get(), kScoreX, kRowY[j], 8, 8), 0);
+        }
+    }
+}
+
+TEST_F(TitleMenuTest, MissingPictureShowsTheListOnABlankScreen) {
+    table = loadedFixture("eleven-records.dat");
+    TempDir gameFolderWithoutPictures;
+    const std::string repository = std::filesystem::current_path().string();
+    ASSERT_EQ(chdir(gameFolderWithoutPictures.path().c_str()), 0);
+    pushPresses({"quit"});
+    runMenu();
+    ASSERT_EQ(chdir(repository.c_str()), 0);
+
+    EXPECT_TRUE(quitRequested);
+    OwnedSurface blank(makeBlankScreenPicture());
+    EXPECT_EQ(pixelAt(screen, 0, 0), pixelAt(blank.get(), 0, 0));
+    EXPECT_GT(countPixels(screen, kScoreX, kRowY[9], 8, 8, kBlack), 0);
+}
+
+}  // namespace

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <memory>
+
+// A surface that frees itself.
+struct SurfaceFree {
+    void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
+};
+using OwnedSurface = std::unique_ptr<SDL_Surface, SurfaceFree>;
+
+// A surface of the screen's size and pixel format, to draw what a screen should show.
+OwnedSurface makeSurfaceLike(SDL_Surface* screen);
+
+// How many pixels of the rectangle differ between the two surfaces.
+int countDifferentPixels(SDL_Surface* a, SDL_Surface* b, int x, int y, int w, int h);
+// The same over the whole of a, which b must be at least as large as.
+int countDifferentPixels(SDL_Surface* a, SDL_Surface* b);
