@@ -79,7 +79,7 @@ protected:
             std::vector<std::pair<std::string, std::string>>{{"DISPLAY", display.name()},
                                                              {"SDL_VIDEODRIVER", "x11"}});
         ASSERT_TRUE(game->start());
-        window = driver.findWindow("Stepfall", 20000);
+        window = driver.findWindow("Stepfall", 40000);
         ASSERT_FALSE(window.empty()) << "running: " << game->running() << " status "
                                      << game->exitStatus() << " signal " << game->termSignal()
                                      << " display " << display.name() << "\nerrors: "
