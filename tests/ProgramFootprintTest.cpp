@@ -2,7 +2,8 @@
 // the dummy video driver: the processor while the title menu waits, the peak resident
 // memory of a run that plays, and memcheck's verdict up to the title menu. Each takes tens
 // of seconds of real time; the sanitizer build does not run them, as its program carries
-// the sanitizers' own memory and valgrind cannot run it.
+// the sanitizers' own memory and valgrind cannot run it, and neither do the handheld's
+// builds under emulation.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -29,10 +30,12 @@ constexpr double kMaxIdleProcessorShare = 0.02;
 constexpr long kMaxPeakResidentKb = 32 * 1024;
 constexpr int kScriptedRunTimeoutMs = 120000;
 
-#if defined(__SANITIZE_ADDRESS__)
-#define SKIP_IN_SANITIZER_BUILD() GTEST_SKIP() << "measured on the plain build"
+// Under the handheld's processor emulator these would measure the emulator, and valgrind
+// cannot run the handheld's program at all.
+#if defined(__SANITIZE_ADDRESS__) || defined(STEPFALL_TARGET_LAUNCHER)
+#define SKIP_UNLESS_PLAIN_HOST_BUILD() GTEST_SKIP() << "measured on the plain build of the host"
 #else
-#define SKIP_IN_SANITIZER_BUILD() (void)0
+#define SKIP_UNLESS_PLAIN_HOST_BUILD() (void)0
 #endif
 
 // Waits until the probe preloaded into the program says the title menu waits for a choice.
@@ -74,7 +77,7 @@ std::vector<std::pair<std::string, std::string>> menuProbeEnvironment(const std:
 }
 
 TEST(ProgramFootprint, TitleMenuWaitUsesUnderTwoPercentOfAProcessor) {
-    SKIP_IN_SANITIZER_BUILD();
+    SKIP_UNLESS_PLAIN_HOST_BUILD();
     GameFolder folder;
     const std::string mark = folder.file("menu-is-up");
     ChildProcess game({stepfallBinary()}, folder.path(), menuProbeEnvironment(mark));
@@ -95,7 +98,7 @@ TEST(ProgramFootprint, TitleMenuWaitUsesUnderTwoPercentOfAProcessor) {
 }
 
 TEST(ProgramFootprint, ScriptedRunThroughPlayPeaksUnder32MegabytesResident) {
-    SKIP_IN_SANITIZER_BUILD();
+    SKIP_UNLESS_PLAIN_HOST_BUILD();
     GameFolder folder;
     ChildProcess game(
         {stepfallBinary()}, folder.path(),
@@ -120,7 +123,7 @@ TEST(ProgramFootprint, ScriptedRunThroughPlayPeaksUnder32MegabytesResident) {
 }
 
 TEST(ProgramFootprint, MemcheckFindsNoErrorAndNoLeakUpToTheTitleMenu) {
-    SKIP_IN_SANITIZER_BUILD();
+    SKIP_UNLESS_PLAIN_HOST_BUILD();
     GameFolder folder;
     const std::string mark = folder.file("menu-is-up");
     const std::string log = folder.file("memcheck.log");
