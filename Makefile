@@ -2,9 +2,12 @@
 
 BUILD_DIR := build
 ASAN_BUILD_DIR := build-asan
+FUZZ_BUILD_DIR := build-fuzz
 JOBS := $(shell nproc)
+# How long `make fuzz` feeds the score-file reader, in seconds.
+FUZZ_SECONDS := 60
 
-.PHONY: all deps build build-asan play test clean
+.PHONY: all deps build build-asan play test fuzz clean
 
 all: build
 
@@ -31,5 +34,19 @@ test: build build-asan
 	cd $(ASAN_BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
+# Feeds the score-file reader with generated files for FUZZ_SECONDS. New inputs that
+# reach new code collect in $(FUZZ_BUILD_DIR)/corpus; the committed seeds and the test
+# fixtures are read but never changed. A crash or a broken promise is saved as
+# $(FUZZ_BUILD_DIR)/crash-* (or leak-*, timeout-*) and fails the target.
+fuzz:
+	@scripts/install-deps clang libclang-rt-dev
+	cmake -S . -B $(FUZZ_BUILD_DIR) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DSTEPFALL_FUZZ=ON
+	cmake --build $(FUZZ_BUILD_DIR) -j $(JOBS) --target ScoreFileFuzzer
+	mkdir -p $(FUZZ_BUILD_DIR)/corpus $(FUZZ_BUILD_DIR)/seeds
+	cp fuzz/corpus/score-file/* tests/fixtures/*.dat $(FUZZ_BUILD_DIR)/seeds/
+	$(FUZZ_BUILD_DIR)/fuzz/ScoreFileFuzzer -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+		-artifact_prefix=$(FUZZ_BUILD_DIR)/ $(FUZZ_BUILD_DIR)/corpus $(FUZZ_BUILD_DIR)/seeds
+
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_BUILD_DIR) $(FUZZ_BUILD_DIR)
