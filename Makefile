@@ -7,7 +7,10 @@ JOBS := $(shell nproc)
 # How long `make fuzz` feeds the score-file reader, in seconds.
 FUZZ_SECONDS := 60
 
-.PHONY: all deps build build-asan play test fuzz clean
+# How many times `make kill-loop` kills a save (make test kills 250 times).
+KILLS := 5000
+
+.PHONY: all deps build build-asan play test fuzz kill-loop clean
 
 all: build
 
@@ -47,6 +50,11 @@ fuzz:
 	cp fuzz/corpus/score-file/* tests/fixtures/*.dat $(FUZZ_BUILD_DIR)/seeds/
 	$(FUZZ_BUILD_DIR)/fuzz/ScoreFileFuzzer -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
 		-artifact_prefix=$(FUZZ_BUILD_DIR)/ $(FUZZ_BUILD_DIR)/corpus $(FUZZ_BUILD_DIR)/seeds
+
+# The kill test of make test, run longer: the saving program killed KILLS times at
+# random moments, and data.dat must hold a whole table after every kill.
+kill-loop: build
+	STEPFALL_SAVE_KILLS=$(KILLS) ./$(BUILD_DIR)/tests/SaveKillTest
 
 clean:
 	rm -rf $(BUILD_DIR) $(ASAN_BUILD_DIR) $(FUZZ_BUILD_DIR)
