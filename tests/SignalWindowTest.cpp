@@ -1,6 +1,6 @@
-// The real program in a real window, stopped by SIGTERM or SIGINT (a shutdown of the
-// machine, ctrl-C in a terminal) on each of its screens: it must end as a quit from
-// the title menu does, with status 0 and every score of the run saved.
+// The real program stopped by SIGTERM or SIGINT (a shutdown of the machine, ctrl-C in a
+// terminal) on each of its screens, in a real window: it must end as a quit from the
+// title menu does, with status 0 and every score of the run saved.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
@@ -8,7 +8,9 @@
 
 #include <chrono>
 #include <climits>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -47,6 +49,15 @@ const char* const kScreenPictures[] = {"namescreen.png", "intro.png", "menu2.jpg
                                        "image.jpg"};
 // An eighth of the 46 x 35 points that pointsUnlike compares.
 constexpr int kClearMarginPoints = 200;
+
+std::ostream& operator<<(std::ostream& out, Screen screen) {
+    switch (screen) {
+        case Screen::NameEntry: return out << "name entry";
+        case Screen::TitleMenu: return out << "title menu";
+        case Screen::Play: return out << "play";
+    }
+    return out;
+}
 
 const char* pictureOf(Screen screen) {
     switch (screen) {
@@ -171,5 +182,44 @@ INSTANTIATE_TEST_SUITE_P(SignalOnEachScreen, SignalWindowTest,
                                             ::testing::Values(Screen::NameEntry,
                                                               Screen::TitleMenu, Screen::Play)),
                          caseName);
+
+// True once the process catches the signal: SDL has started and turns it into a quit
+// request. Before that the signal would simply end the process.
+bool catchesSignal(pid_t pid, int signalNumber) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("SigCgt:", 0) == 0) {
+            const unsigned long long caught = std::stoull(line.substr(7), nullptr, 16);
+            return ((caught >> (signalNumber - 1)) & 1) != 0;
+        }
+    }
+    return false;
+}
+
+// The save at the end of a stopped run cannot be written (the temporary file's place is
+// taken by a folder): the run still ends with status 0, one line says why, and the
+// previous table stays whole. No window is needed: the signal comes during the splash
+// screens and takes effect on the first visit to the menu.
+TEST(SignalWithFailedSave, StoppedProgramWhoseSaveFailsSaysSoAndKeepsThePreviousTable) {
+    GameFolder folder;
+    writeWholeFile(folder.scoreFile(), kTenNegativeScores);
+    ASSERT_TRUE(std::filesystem::create_directory(folder.file("data.dat.tmp")));
+    ChildProcess game({stepfallBinary()}, folder.path(), {{"SDL_VIDEODRIVER", "dummy"}});
+    ASSERT_TRUE(game.start());
+    for (int waited = 0; waited < kScreenTimeoutMs && !catchesSignal(game.pid(), SIGTERM);
+         waited += 20) {
+        sleepMs(20);
+    }
+    ASSERT_TRUE(catchesSignal(game.pid(), SIGTERM)) << game.standardError();
+
+    game.signal(SIGTERM);
+    ASSERT_TRUE(game.waitFor(kScreenTimeoutMs)) << "the program did not end";
+    EXPECT_EQ(game.exitStatus(), 0);
+    EXPECT_EQ(game.standardError(),
+              std::string("Couldn't save the high scores to data.dat: ") + std::strerror(EEXIST) +
+                  "\n");
+    EXPECT_EQ(readWholeFile(folder.scoreFile()), kTenNegativeScores);
+}
 
 }  // namespace
