@@ -10,7 +10,8 @@ FUZZ_SECONDS := 60
 # How many times `make kill-loop` kills a save (make test kills 250 times).
 KILLS := 5000
 
-.PHONY: all deps build build-asan play test fuzz kill-loop clean
+.PHONY: all deps build build-asan play test fuzz kill-loop clean arm-deps arm build-armhf \
+	build-armel test-arm
 
 all: build
 
@@ -56,5 +57,46 @@ fuzz:
 kill-loop: build
 	STEPFALL_SAVE_KILLS=$(KILLS) ./$(BUILD_DIR)/tests/SaveKillTest
 
+# The handheld: 32-bit ARM Linux, built with Debian's cross compilers against target
+# roots of Debian's ARM packages that scripts/make-arm-root assembles once in the
+# user's cache, and tested under qemu's user-mode emulation. armhf (ARMv7, hard float)
+# has SDL 1.2 as sdl12-compat over SDL 2, like a current handheld; armel is built for
+# an ARM9 (ARMv5TE) and has Debian's classic SDL 1.2, whose SDL 2 needs ARMv6.
+ARM_CACHE := $(or $(XDG_CACHE_HOME),$(HOME)/.cache)/stepfall
+ARMHF_ROOT := $(ARM_CACHE)/armhf-root
+ARMEL_ROOT := $(ARM_CACHE)/armel-root
+ARM_PACKAGES := libsdl-image1.2-dev libsdl-gfx1.2-dev libgtest-dev libc6-dev libstdc++6
+ARMHF_PACKAGES := libsdl1.2-compat-dev $(ARM_PACKAGES)
+ARMEL_PACKAGES := libsdl1.2-dev $(ARM_PACKAGES)
+# Tests labelled "window" need a real X server and stay on the host.
+ARM_CTEST := ctest --output-on-failure -j $(JOBS) -LE window
+
+arm-deps:
+	@scripts/install-deps g++-arm-linux-gnueabihf g++-arm-linux-gnueabi qemu-user-static
+
+build-armhf: arm-deps
+	scripts/make-arm-root armhf $(ARMHF_ROOT) $(ARMHF_PACKAGES)
+	cmake -S . -B build-armhf --toolchain cmake/arm-linux-gnueabihf.cmake \
+		-DSTEPFALL_ARM_ROOT=$(ARMHF_ROOT) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build build-armhf -j $(JOBS)
+
+build-armel: arm-deps
+	scripts/make-arm-root armel $(ARMEL_ROOT) $(ARMEL_PACKAGES)
+	cmake -S . -B build-armel --toolchain cmake/arm-linux-gnueabi.cmake \
+		-DSTEPFALL_ARM_ROOT=$(ARMEL_ROOT) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build build-armel -j $(JOBS)
+
+arm: build-armhf build-armel
+
+# Both targets' unit tests under emulation: armhf on a Cortex-A7, armel on an ARM926.
+# The armel tests run even when armhf has failures, so that one run shows both.
+test-arm: arm
+	@status=0; \
+	for target in armhf armel; do \
+		echo "Unit tests for $$target under emulation"; \
+		(cd build-$$target && $(ARM_CTEST)) || status=1; \
+	done; \
+	exit $$status
+
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_BUILD_DIR) $(FUZZ_BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_BUILD_DIR) $(FUZZ_BUILD_DIR) build-armhf build-armel

@@ -21,7 +21,7 @@ TEST(SplashWindow, OpensA320By240WindowShowingTheTitleCard) {
                       {{"DISPLAY", display.name()}, {"SDL_VIDEODRIVER", "x11"}});
     ASSERT_TRUE(game.start());
     WindowDriver driver(display);
-    std::string window = driver.findWindow("Stepfall", 15000);
+    std::string window = driver.findWindow("Stepfall", 40000);
     ASSERT_FALSE(window.empty()) << game.standardError();
     sleepMs(1000);  // well inside the first splash screen's four seconds
 

@@ -1,21 +1,101 @@
+#include <SDL.h>
+
+#include "game/BoardCells.h"
+#include "game/BonusHandling.h"
+#include "game/EnemyRelease.h"
 #include "game/Game.h"
+#include "game/LevelTiers.h"
+#include "game/PendingInput.h"
+#include "game/PlatformSinking.h"
 
-#include <SDL_gfxPrimitives.h>
+namespace {
 
-// Placeholder until the frame rules land: draws the board, the portal and the player.
-void Game::runFrame(SDL_Surface* screen, int, SDL_Surface* playerImage, SDL_Surface* portalImage,
-                    SDL_Surface*, SDL_Surface*, SDL_Surface*, SDL_Surface*, SDL_Surface*,
-                    SDL_Surface*, SDL_Surface*) {
-    for (int c = 0; c < columns; ++c) {
-        for (int r = 0; r < rows; ++r) {
-            const Platform& p = platforms[r][c];
-            filledEllipseRGBA(screen, p.x, p.y, p.rx, p.ry, 200, 115, 30, 255);
-            ellipseRGBA(screen, p.x, p.y, p.rx, p.ry, 0, 0, 0, 255);
-        }
+// After a fall, a capture or a completed level the game stands still for a moment.
+constexpr Uint32 kPauseAfterFallMs = 3000;
+constexpr Uint32 kPauseAfterCaptureMs = 3000;
+constexpr Uint32 kPauseAfterLevelMs = 3000;
+constexpr int32_t kLevelCompletedPoints = 500;
+
+// Keys pressed during a pause are thrown away, so that they do not move the player on
+// the fresh board; a request to end the program is kept so that the scores are saved.
+void pause(Uint32 ms) {
+    SDL_Delay(ms);
+    discardPendingInput();
+}
+
+// Standing where the platform has gone costs a life and lays the whole level out again,
+// keeping the score. With no life left the game is lost.
+void settleFall(Game& game) {
+    if (game.platforms[game.playerRow][game.playerColumn].present) {
+        return;
     }
-    const Platform& exitPlatform = platforms[0][columns - 1];
-    graphics.blit(portalImage, screen, 0, 0, exitPlatform.x - 13, exitPlatform.y - 45, portalImage->w, portalImage->h);
-    const Platform& under = platforms[playerRow][playerColumn];
-    graphics.blit(playerImage, screen, 0, 0, under.x - 5, under.y - 15, playerImage->w, playerImage->h);
+    if (game.lives == 0) {
+        game.setUpLevel(kLevelLost);
+        return;
+    }
+    const int32_t keptScore = game.score;
+    const int32_t keptLives = game.lives;
+    game.setUpLevel(game.level);
+    game.score = keptScore;
+    game.lives = keptLives - 1;
+    pause(kPauseAfterFallMs);
+}
+
+// An enemy on the player's cell costs a life: the player goes back to a whole start
+// platform and the enemy to the exit corner; nothing else changes. Each later enemy is
+// checked against where the player then stands. With no life left the game is lost.
+void settleCaptures(Game& game) {
+    for (Enemy& enemy : game.enemies) {
+        const bool onPlayer = enemy.column == game.playerColumn && enemy.row == game.playerRow;
+        if (!enemy.visible || !enemy.active || !onPlayer) {
+            continue;
+        }
+        if (game.lives == 0) {
+            game.setUpLevel(kLevelLost);
+            continue;
+        }
+        --game.lives;
+        makePlatformWhole(startPlatform(game));
+        sendEnemyBack(game, enemy);
+        game.playerColumn = kStartColumn;
+        game.playerRow = startRow(game);
+        pause(kPauseAfterCaptureMs);
+    }
+}
+
+// Reaching the exit lays out the next level and is worth points; after the last level
+// the set-up ends the game, and the points still count.
+void settleCompletion(Game& game) {
+    // A player caught on the exit with no life left has lost; the lost game is not
+    // credited with the exit's points.
+    if (game.level == kLevelLost || !isExitCell(game, game.playerRow, game.playerColumn)) {
+        return;
+    }
+    pause(kPauseAfterLevelMs);
+    game.setUpLevel(game.level + 1);
+    game.score += kLevelCompletedPoints;
+}
+
+}  // namespace
+
+void Game::runFrame(SDL_Surface* screen, int frameCounter, SDL_Surface* playerImage,
+                    SDL_Surface* portalImage, SDL_Surface* pointsImage, SDL_Surface* penaltyImage,
+                    SDL_Surface* extraLifeImage, SDL_Surface* enemyRemovalImage,
+                    SDL_Surface* enemyImage1, SDL_Surface* enemyImage2, SDL_Surface* enemyImage3) {
+    const LevelTier* tier = findLevelTier(level);
+    if (tier == nullptr) {
+        return;  // no level is laid out: there is nothing to play
+    }
+    sinkAndDrawPlatforms(*this, *tier, screen, frameCounter);
+    SDL_Surface* const bonusImages[kBonusKindCount] = {pointsImage, penaltyImage, extraLifeImage,
+                                                       enemyRemovalImage};
+    handleBonuses(*this, screen, bonusImages);
+    drawSpriteOnCell(*this, screen, portalImage, kExitRow, exitColumn(*this), kPortalOffset);
+    drawSpriteOnCell(*this, screen, playerImage, playerRow, playerColumn, kPlayerOffset);
+    SDL_Surface* const enemyImages[kEnemyCount] = {enemyImage1, enemyImage2, enemyImage3};
+    releaseAndDrawEnemies(*this, screen, enemyImages);
     SDL_Flip(screen);
+    settleFall(*this);
+    settleCaptures(*this);
+    settleCompletion(*this);
 }

@@ -1,9 +1,10 @@
 #include <SDL.h>
 
 #include "game/Game.h"
+#include "game/HandheldControls.h"
 #include "gfx/ImageLoader.h"
+#include "gfx/ScreenPicture.h"
 #include "shell/Assets.h"
-#include "shell/ScreenPicture.h"
 
 namespace {
 
@@ -16,22 +17,11 @@ constexpr int kLowestCode = 0;
 constexpr int kHighestCode = 128;
 constexpr int kNameEntryPauseMs = 80;
 
-// A held key steps the character after half a second, then every 30 ms.
-constexpr int kKeyRepeatDelayMs = 500;
-constexpr int kKeyRepeatIntervalMs = 30;
-
 // Where the name is drawn: the slots 20 pixels apart, the brackets between them.
 constexpr int kSlotsY = 130;
 constexpr int kFirstSlotX = 60;
 constexpr int kSlotSpacingX = 20;
 constexpr int kBracketOffsetX = 10;
-
-// The handheld's buttons that the name-entry screen listens to.
-constexpr Uint8 kButtonUp = 0;
-constexpr Uint8 kButtonLeft = 2;
-constexpr Uint8 kButtonDown = 4;
-constexpr Uint8 kButtonRight = 6;
-constexpr Uint8 kButtonX = 14;
 
 enum class NameEntryAction {
     None,

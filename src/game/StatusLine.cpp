@@ -1,4 +1,37 @@
 #include "game/Game.h"
+#include "gfx/NumberFormatter.h"
 
-// Placeholder until the status line lands.
-SDL_Surface* Game::drawStatus(SDL_Surface* screen) { return screen; }
+namespace {
+
+// Where each label and its number stand: level and lives on the first line, score
+// below. Each number starts in the last, blank cell of its label or just after it.
+struct StatusField {
+    const char* label;
+    int labelX;
+    int numberX;
+    int y;
+};
+constexpr StatusField kLevelField{"Level : ", 20, 80, 10};
+constexpr StatusField kLivesField{"Lives : ", 125, 195, 10};
+constexpr StatusField kScoreField{"Score : ", 20, 80, 20};
+constexpr int kDecimal = 10;
+
+}  // namespace
+
+// Shows level, lives and score over the background in black; clears nothing.
+SDL_Surface* Game::drawStatus(SDL_Surface* screen) {
+    NumberFormatter formatter;
+    // Room for any int with its sign: a score taken below zero by penalties shows its "-".
+    char number[kNumberTextSize];
+    SDL_Surface* target = screen;
+    const struct {
+        const StatusField& field;
+        int32_t value;
+    } shown[] = {{kLevelField, level}, {kLivesField, lives}, {kScoreField, score}};
+    for (const auto& item : shown) {
+        formatter.format(item.value, number, kDecimal);
+        target = graphics.drawText(target, item.field.label, item.field.labelX, item.field.y);
+        target = graphics.drawText(target, number, item.field.numberX, item.field.y);
+    }
+    return target;
+}

@@ -8,6 +8,7 @@
 #include <ctime>
 #include <memory>
 
+#include "game/HandheldControls.h"
 #include "shell/ShellState.h"
 #include "shell/TopLevelLoop.h"
 
@@ -15,8 +16,6 @@ namespace {
 
 constexpr Uint32 kSdlSubsystems = SDL_INIT_VIDEO | SDL_INIT_JOYSTICK;
 constexpr int kSplashScreenMs = 4000;
-constexpr int kKeyRepeatDelayMs = 500;
-constexpr int kKeyRepeatIntervalMs = 30;
 constexpr const char* kWindowTitle = "Stepfall";
 constexpr const char* kConsoleMenuFolder = "/usr/gp2x";
 constexpr const char* kConsoleMenuProgram = "/usr/gp2x/gp2xmenu";

@@ -1,11 +1,12 @@
 #include "shell/TitleMenu.h"
 
+#include "game/HandheldControls.h"
 #include "game/PendingInput.h"
 #include "gfx/Graphics.h"
 #include "gfx/ImageLoader.h"
 #include "gfx/NumberFormatter.h"
+#include "gfx/ScreenPicture.h"
 #include "shell/Assets.h"
-#include "shell/ScreenPicture.h"
 
 namespace {
 
@@ -20,10 +21,6 @@ constexpr int kChoiceQuit = 0;
 constexpr int kChoiceStart = 1;
 constexpr int kNoChoice = -1;
 constexpr int kFirstLevel = 1;
-
-// The handheld's buttons that choose on the menu.
-constexpr Uint8 kButtonStart = 8;
-constexpr Uint8 kButtonSelect = 9;
 
 // A finished game whose score beats the tenth asks for a name and enters the table.
 // A score that does not qualify stays with the game until the next one starts.

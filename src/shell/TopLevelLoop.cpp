@@ -1,15 +1,9 @@
 #include "shell/TopLevelLoop.h"
 
+#include "game/HandheldControls.h"
 #include "shell/TitleMenu.h"
 
 namespace {
-
-// The handheld's buttons, as SDL numbers them on joystick 0.
-constexpr Uint8 kButtonUp = 0;
-constexpr Uint8 kButtonLeft = 2;
-constexpr Uint8 kButtonDown = 4;
-constexpr Uint8 kButtonRight = 6;
-constexpr Uint8 kButtonSelect = 9;
 
 void playFrame(ShellState& shell) {
     Game& game = shell.game;

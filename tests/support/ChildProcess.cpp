@@ -8,13 +8,36 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
 #include <thread>
 
 #include "TempDir.h"
 
+namespace {
+
+// Built for the handheld, a test runs under the processor's emulator, and the game it
+// starts must too (the handheld's own kernel would run it directly); the host's own
+// programs run as they are.
+std::vector<std::string> withTargetLauncher(std::vector<std::string> command) {
+#ifdef STEPFALL_TARGET_LAUNCHER
+    if (!command.empty() && command[0] == STEPFALL_BINARY) {
+        std::vector<std::string> launched;
+        std::istringstream words(STEPFALL_TARGET_LAUNCHER);
+        for (std::string word; std::getline(words, word, '|');) {
+            launched.push_back(word);
+        }
+        launched.insert(launched.end(), command.begin(), command.end());
+        return launched;
+    }
+#endif
+    return command;
+}
+
+}  // namespace
+
 ChildProcess::ChildProcess(std::vector<std::string> command, std::string workingDirectory,
                            std::vector<std::pair<std::string, std::string>> environment)
-    : command_(std::move(command)),
+    : command_(withTargetLauncher(std::move(command))),
       workingDirectory_(std::move(workingDirectory)),
       environment_(std::move(environment)) {
     char outputPattern[] = "/tmp/stepfall-out-XXXXXX";

@@ -83,6 +83,10 @@ std::string WindowDriver::findWindow(const std::string& title, int timeoutMs) {
     return "";
 }
 
+std::string WindowDriver::describeWindows() {
+    return run("xdotool search --name '' getwindowname %@", 5000);
+}
+
 bool WindowDriver::pressKeys(const std::string& windowId, const std::string& keys) {
     int status = -1;
     run("xdotool windowfocus --sync " + windowId + " && xdotool key --delay 60 " + keys, 10000,

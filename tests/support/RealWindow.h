@@ -30,6 +30,8 @@ public:
 
     // Waits for a window with this title; its id, or "" after timeoutMs.
     std::string findWindow(const std::string& title, int timeoutMs);
+    // The names of every window on the display, for a failure message.
+    std::string describeWindows();
     // Focuses the window, then presses and releases each key (xdotool key names).
     bool pressKeys(const std::string& windowId, const std::string& keys);
     // A screenshot of the window as a surface (caller frees), or null.

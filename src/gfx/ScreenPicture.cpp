@@ -1,4 +1,4 @@
-#include "shell/ScreenPicture.h"
+#include "gfx/ScreenPicture.h"
 
 SDL_Surface* loadScreenPicture(ImageLoader& loader, const char* path, bool keyed) {
     SDL_Surface* picture = keyed ? loader.loadKeyed(path) : loader.load(path);

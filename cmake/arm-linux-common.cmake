@@ -1,0 +1,48 @@
+# Shared part of the toolchain files for the handheld (arm-linux-gnueabihf.cmake,
+# arm-linux-gnueabi.cmake). Each sets STEPFALL_ARM_TRIPLET, STEPFALL_ARM_DEBIAN_ARCH
+# and STEPFALL_ARM_QEMU_CPU, then includes this file.
+#
+# The target root is Debian's ARM packages unpacked by scripts/make-arm-root; it is
+# STEPFALL_ARM_ROOT when given, else the same cache folder the Makefile uses.
+
+set(CMAKE_SYSTEM_NAME Linux)
+set(CMAKE_SYSTEM_PROCESSOR arm)
+set(CMAKE_LIBRARY_ARCHITECTURE ${STEPFALL_ARM_TRIPLET})
+
+set(CMAKE_C_COMPILER ${STEPFALL_ARM_TRIPLET}-gcc)
+set(CMAKE_CXX_COMPILER ${STEPFALL_ARM_TRIPLET}-g++)
+
+if(NOT STEPFALL_ARM_ROOT)
+  if(DEFINED ENV{STEPFALL_ARM_ROOT})
+    set(STEPFALL_ARM_ROOT "$ENV{STEPFALL_ARM_ROOT}")
+  elseif(DEFINED ENV{XDG_CACHE_HOME} AND NOT "$ENV{XDG_CACHE_HOME}" STREQUAL "")
+    set(STEPFALL_ARM_ROOT "$ENV{XDG_CACHE_HOME}/stepfall/${STEPFALL_ARM_DEBIAN_ARCH}-root")
+  else()
+    set(STEPFALL_ARM_ROOT "$ENV{HOME}/.cache/stepfall/${STEPFALL_ARM_DEBIAN_ARCH}-root")
+  endif()
+endif()
+set(STEPFALL_ARM_ROOT "${STEPFALL_ARM_ROOT}" CACHE PATH "Unpacked Debian packages of the target")
+if(NOT EXISTS "${STEPFALL_ARM_ROOT}/.stepfall-root")
+  message(FATAL_ERROR "No target root at ${STEPFALL_ARM_ROOT}: run `make arm`, which assembles it")
+endif()
+# try_compile projects read this file again; hand them the same root.
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES STEPFALL_ARM_ROOT)
+
+set(CMAKE_SYSROOT "${STEPFALL_ARM_ROOT}")
+set(CMAKE_FIND_ROOT_PATH "${STEPFALL_ARM_ROOT}")
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# pkg-config reads the target's .pc files only, and prefixes their paths with the
+# root; the host's SDL (and its sdl-config) never enters the build.
+set(ENV{PKG_CONFIG_SYSROOT_DIR} "${STEPFALL_ARM_ROOT}")
+set(ENV{PKG_CONFIG_LIBDIR}
+  "${STEPFALL_ARM_ROOT}/usr/lib/${STEPFALL_ARM_TRIPLET}/pkgconfig:${STEPFALL_ARM_ROOT}/usr/lib/pkgconfig:${STEPFALL_ARM_ROOT}/usr/share/pkgconfig")
+set(ENV{PKG_CONFIG_PATH} "")
+
+# Test programs run under qemu's user-mode emulation, with the root as their /.
+find_program(STEPFALL_QEMU_ARM qemu-arm-static REQUIRED)
+set(CMAKE_CROSSCOMPILING_EMULATOR
+  "${STEPFALL_QEMU_ARM};-cpu;${STEPFALL_ARM_QEMU_CPU};-L;${STEPFALL_ARM_ROOT}")

@@ -1,0 +1,139 @@
+// Recorded games played headless through the real loop pass: a seed, a starting level and
+// the keys pressed before each pass. Each is summarised pass by pass and compared with its
+// expected summary, so that a change to the rules shows in the diff of these files.
+// STEPFALL_UPDATE_REPLAYS=1 rewrites the expected summaries instead, on purpose.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "FakeDelay.h"
+#include "GameFixtures.h"
+#include "TestScreen.h"
+#include "shell/ShellState.h"
+#include "shell/TopLevelLoop.h"
+
+namespace {
+
+const std::string kReplayFolder = std::string(STEPFALL_SOURCE_DIR) + "/tests/replays/";
+
+// A replay file: a "#" line saying what it shows, then "seed N", "level N", "lives N" and,
+// after "passes", one word per pass: the arrow keys pressed before it (U, D, L, R) or "."
+// for none.
+struct Replay {
+    std::string note;
+    unsigned seed = 0;
+    int level = 1;
+    int lives = 3;
+    std::vector<std::string> passes;
+};
+
+Replay readReplay(const std::string& path) {
+    std::ifstream file(path);
+    Replay replay;
+    std::getline(file, replay.note);
+    std::string word;
+    while (file >> word && word != "passes") {
+        if (word == "seed") {
+            file >> replay.seed;
+        } else if (word == "level") {
+            file >> replay.level;
+        } else if (word == "lives") {
+            file >> replay.lives;
+        }
+    }
+    while (file >> word) {
+        replay.passes.push_back(word);
+    }
+    return replay;
+}
+
+std::string readWhole(const std::string& path) {
+    std::ifstream file(path);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+void pushKeys(const std::string& keys) {
+    for (char key : keys) {
+        switch (key) {
+            case 'U': pushKeyDown(SDLK_UP); break;
+            case 'D': pushKeyDown(SDLK_DOWN); break;
+            case 'L': pushKeyDown(SDLK_LEFT); break;
+            case 'R': pushKeyDown(SDLK_RIGHT); break;
+            default: break;
+        }
+    }
+}
+
+// The pauses of a pass besides the loop's own.
+std::string pausesOfThePass() {
+    std::string pauses;
+    for (Uint32 ms : recordedDelays()) {
+        if (ms != kLoopPauseMs) {
+            pauses += " pause " + std::to_string(ms);
+        }
+    }
+    return pauses;
+}
+
+class ReplayRun : public ScreenTest {
+protected:
+    // Plays the replay through runLoopPass until its passes or its game run out.
+    std::string play(const Replay& replay) {
+        SpritePictures pictures(screen);
+        ShellState shell;
+        shell.screen = screen;
+        shell.assets = Assets{pictures.player,       pictures.portal,  pictures.background,
+                              pictures.points,       pictures.penalty, pictures.extraLife,
+                              pictures.enemyRemoval, pictures.enemy1,  pictures.enemy2,
+                              pictures.enemy3,       nullptr,          nullptr};
+        std::srand(replay.seed);
+        shell.game.playing = true;
+        shell.game.setUpLevel(replay.level);
+        shell.game.lives = replay.lives;
+        std::ostringstream summary;
+        summary << replay.note << "\n";
+        for (size_t pass = 0; pass < replay.passes.size() && shell.game.playing; ++pass) {
+            const int frameCounter = shell.frameCounter;
+            pushKeys(replay.passes[pass]);
+            clearRecordedDelays();
+            runLoopPass(shell);
+            summary << "pass " << pass << " frame " << frameCounter << " keys "
+                    << replay.passes[pass] << " " << describeGame(shell.game) << pausesOfThePass()
+                    << "\n";
+        }
+        return summary.str();
+    }
+
+    void checkReplay(const std::string& name) {
+        const Replay replay = readReplay(kReplayFolder + name + ".replay");
+        ASSERT_FALSE(replay.passes.empty()) << name;
+        const std::string summary = play(replay);
+        const std::string expectedPath = kReplayFolder + name + ".expected";
+        const char* update = std::getenv("STEPFALL_UPDATE_REPLAYS");
+        if (update != nullptr && std::string(update) == "1") {
+            std::ofstream(expectedPath) << summary;
+        }
+        EXPECT_EQ(summary, readWhole(expectedPath)) << name;
+    }
+};
+
+TEST_F(ReplayRun, AFallOnASunkenPlatform) {
+    checkReplay("fall");
+}
+TEST_F(ReplayRun, ACaptureByTheFirstEnemy) {
+    checkReplay("capture");
+}
+TEST_F(ReplayRun, AnEnemyRemovalPickUp) {
+    checkReplay("enemy-removal");
+}
+TEST_F(ReplayRun, LevelFifteenCompleted) {
+    checkReplay("level-fifteen-completed");
+}
+
+}  // namespace
