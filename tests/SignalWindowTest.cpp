@@ -132,7 +132,7 @@ TEST_P(SignalWindowTest, StoppedProgramEndsWithStatusZeroAndKeepsEveryScore) {
     ChildProcess game({stepfallBinary()}, folder.path(),
                       {{"DISPLAY", display.name()}, {"SDL_VIDEODRIVER", "x11"}});
     ASSERT_TRUE(game.start());
-    window = driver.findWindow("Stepfall", 15000);
+    window = driver.findWindow("Stepfall", kScreenTimeoutMs);
     ASSERT_FALSE(window.empty()) << "on " << display.name() << ", the program "
                                  << (game.running() ? "running" : "ended") << " with status "
                                  << game.exitStatus() << " " << game.standardError();
