@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -50,6 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string fault = scoreFileFaults(scoreFile.write(data, size), scratch.path());
     if (!fault.empty()) {
         std::fprintf(stderr, "score file read wrongly: %s\n", fault.c_str());
+        // abort() skips the destructors that would remove the folder.
+        std::filesystem::remove_all(scratch.path());
         std::abort();
     }
     return 0;
