@@ -50,8 +50,8 @@ int32_t randomScore() {
         case 0: return edges[std::rand() % std::size(edges)];
         case 1: return std::rand() % 7 - 3;
         default: {
-            const uint32_t bits = (static_cast<uint32_t>(std::rand()) << 16) ^
-                                  static_cast<uint32_t>(std::rand());
+            const uint32_t bits =
+                (static_cast<uint32_t>(std::rand()) << 16) ^ static_cast<uint32_t>(std::rand());
             return static_cast<int32_t>(bits);
         }
     }

@@ -11,7 +11,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <ostream>
 #include <string>
 #include <tuple>
@@ -179,8 +178,8 @@ std::string caseName(const ::testing::TestParamInfo<std::tuple<int, Screen>>& in
 
 INSTANTIATE_TEST_SUITE_P(SignalOnEachScreen, SignalWindowTest,
                          ::testing::Combine(::testing::Values(SIGTERM, SIGINT),
-                                            ::testing::Values(Screen::NameEntry,
-                                                              Screen::TitleMenu, Screen::Play)),
+                                            ::testing::Values(Screen::NameEntry, Screen::TitleMenu,
+                                                              Screen::Play)),
                          caseName);
 
 // True once the process catches the signal: SDL has started and turns it into a quit
@@ -216,9 +215,8 @@ TEST(SignalWithFailedSave, StoppedProgramWhoseSaveFailsSaysSoAndKeepsThePrevious
     game.signal(SIGTERM);
     ASSERT_TRUE(game.waitFor(kScreenTimeoutMs)) << "the program did not end";
     EXPECT_EQ(game.exitStatus(), 0);
-    EXPECT_EQ(game.standardError(),
-              std::string("Couldn't save the high scores to data.dat: ") + std::strerror(EEXIST) +
-                  "\n");
+    EXPECT_EQ(game.standardError(), std::string("Couldn't save the high scores to data.dat: ") +
+                                        std::strerror(EEXIST) + "\n");
     EXPECT_EQ(readWholeFile(folder.scoreFile()), kTenNegativeScores);
 }
 
