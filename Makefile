@@ -3,6 +3,7 @@
 BUILD_DIR := build
 ASAN_BUILD_DIR := build-asan
 FUZZ_BUILD_DIR := build-fuzz
+BENCH_BUILD_DIR := build-bench
 JOBS := $(shell nproc)
 # How long `make fuzz` feeds the score-file reader, in seconds.
 FUZZ_SECONDS := 60
@@ -10,8 +11,12 @@ FUZZ_SECONDS := 60
 # How many times `make kill-loop` kills a save (make test kills 250 times).
 KILLS := 5000
 
-.PHONY: all deps build build-asan play test fuzz kill-loop clean arm-deps arm build-armhf \
-	build-armel test-arm
+# make soak: how many loop passes, and from which seed (a new one each time by default).
+SOAK_PASSES ?= 200000
+SOAK_SEED ?= $(shell date +%s)
+
+.PHONY: all deps build build-asan build-bench play test fuzz kill-loop bench soak memcheck \
+	clean arm-deps arm build-armhf build-armel test-arm
 
 all: build
 
@@ -57,6 +62,29 @@ fuzz:
 kill-loop: build
 	STEPFALL_SAVE_KILLS=$(KILLS) ./$(BUILD_DIR)/tests/SaveKillTest
 
+# The cost of a pass: Google Benchmark on the dummy screen in one run, callgrind's
+# instruction counts split by code, and the peak memory of a scripted run of the program.
+# docs/performance.md holds the figures.
+bench: build build-bench
+	./$(BENCH_BUILD_DIR)/bench/loop-pass-bench --benchmark_repetitions=5 \
+	  --benchmark_report_aggregates_only=true $(BENCH_ARGS)
+	scripts/count-pass-instructions $(BENCH_BUILD_DIR)
+	scripts/measure-peak-memory $(BUILD_DIR)
+
+build-bench:
+	@scripts/install-deps libbenchmark-dev time
+	cmake -S . -B $(BENCH_BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DSTEPFALL_BENCH=ON -DSTEPFALL_TESTS=OFF
+	cmake --build $(BENCH_BUILD_DIR) -j $(JOBS)
+
+# The loop's soak test for longer than make test runs it, in the sanitizer build.
+soak: build-asan
+	STEPFALL_SOAK_PASSES=$(SOAK_PASSES) STEPFALL_SOAK_SEED=$(SOAK_SEED) \
+	  ./$(ASAN_BUILD_DIR)/tests/LoopSoakTest
+
+# The real program under valgrind's memcheck until the title menu, then stopped.
+memcheck: build
+	./$(BUILD_DIR)/tests/ProgramFootprintTest --gtest_filter='*Memcheck*'
+
 # The handheld: 32-bit ARM Linux, built with Debian's cross compilers against target
 # roots of Debian's ARM packages that scripts/make-arm-root assembles once in the
 # user's cache, and tested under qemu's user-mode emulation. armhf (ARMv7, hard float)
@@ -99,4 +127,4 @@ test-arm: arm
 	exit $$status
 
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_BUILD_DIR) $(FUZZ_BUILD_DIR) build-armhf build-armel
+	rm -rf $(BUILD_DIR) $(ASAN_BUILD_DIR) $(FUZZ_BUILD_DIR) $(BENCH_BUILD_DIR) build-armhf build-armel

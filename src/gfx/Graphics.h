@@ -13,6 +13,12 @@ public:
     // Draws text in opaque black in the 8 x 8 font, (x, y) being the top-left corner of
     // the first character cell. Returns dst so that calls can be chained.
     SDL_Surface* drawText(SDL_Surface* dst, const char* text, int x, int y);
+
+    // Draws every character of the font once at dst's top-left corner. SDL_gfx makes the
+    // picture of a character the first time it draws it, and SDL sets up the copy of that
+    // picture to a surface the first time it goes there; afterwards text drawn on dst
+    // takes nothing from the heap. What was at the corner is overwritten.
+    void prepareFont(SDL_Surface* dst);
 };
 
 // Every character of the built-in font takes a cell of this many pixels each way.

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <initializer_list>
 
+#include "gfx/Graphics.h"
+
 namespace {
 
 struct PictureToLoad {
@@ -42,6 +44,33 @@ bool pictureDecodes(const char* path) {
     return true;
 }
 
+// Everything the passes draw is drawn on the screen once now, and the screen put back as
+// it was: SDL sets up a picture's copy to the screen (run-length encoding a keyed one)
+// the first time it is made, and SDL_gfx makes a character's picture the first time it is
+// written, which would otherwise take memory from the heap in the pass of play where a
+// bonus, an enemy or a digit first shows.
+void prepareScreenCopies(const Assets& assets, SDL_Surface* screen) {
+    if (screen == nullptr) {
+        return;
+    }
+    const SDL_PixelFormat* format = screen->format;
+    SDL_Surface* saved =
+        SDL_CreateRGBSurface(SDL_SWSURFACE, screen->w, screen->h, format->BitsPerPixel,
+                             format->Rmask, format->Gmask, format->Bmask, 0);
+    if (saved == nullptr) {
+        return;
+    }
+    Graphics graphics;
+    graphics.blit(screen, saved, 0, 0, 0, 0, screen->w, screen->h);
+    for (const PictureToLoad& picture : kStartUpPictures) {
+        SDL_Surface* surface = assets.*picture.slot;
+        graphics.blit(surface, screen, 0, 0, 0, 0, surface->w, surface->h);
+    }
+    graphics.prepareFont(screen);
+    graphics.blit(saved, screen, 0, 0, 0, 0, screen->w, screen->h);
+    SDL_FreeSurface(saved);
+}
+
 }  // namespace
 
 bool loadAssets(ImageLoader& loader, Assets& assets) {
@@ -60,6 +89,7 @@ bool loadAssets(ImageLoader& loader, Assets& assets) {
             return false;
         }
     }
+    prepareScreenCopies(assets, SDL_GetVideoSurface());
     return true;
 }
 

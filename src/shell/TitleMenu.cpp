@@ -33,31 +33,18 @@ void settleFinishedGame(Game& game, HighScoreTable& table, SDL_Surface* screen) 
     game.score = 0;
 }
 
-// Writes the names and scores onto the menu picture; a table of fewer than ten entries
+// Writes the names and scores over the menu picture; a table of fewer than ten entries
 // leaves the rows below its last entry empty.
-void drawScoreList(Graphics& graphics, SDL_Surface* picture, const HighScoreTable& table) {
+void drawScoreList(Graphics& graphics, SDL_Surface* target, const HighScoreTable& table) {
     NumberFormatter formatter;
     char scoreText[kNumberTextSize];
     for (int row = 0; row < table.shownCount(); ++row) {
         const HighScore& entry = table.entries[row];
         const int y = kFirstRowY + kRowSpacingY * row;
-        graphics.drawText(picture, entry.name, kNameColumnX, y);
-        graphics.drawText(picture, formatter.format(entry.score, scoreText, kDecimalBase),
+        graphics.drawText(target, entry.name, kNameColumnX, y);
+        graphics.drawText(target, formatter.format(entry.score, scoreText, kDecimalBase),
                           kScoreColumnX, y);
     }
-}
-
-// The list is written on a fresh copy of the picture every time, so no old text stays.
-void showMenu(const HighScoreTable& table, SDL_Surface* screen) {
-    ImageLoader loader;
-    Graphics graphics;
-    SDL_Surface* picture = loadScreenPicture(loader, kMenuPicturePath, true);
-    if (picture != nullptr) {
-        drawScoreList(graphics, picture, table);
-    }
-    blitWholePicture(graphics, picture, screen);
-    SDL_FreeSurface(picture);
-    SDL_Flip(screen);
 }
 
 int choiceForKey(SDLKey key) {
@@ -88,12 +75,28 @@ int choiceFor(const SDL_Event& event) {
 
 }  // namespace
 
+// A fresh copy of the picture every time, so no old text stays. The list is written over
+// it on the screen, the one surface all text goes to: SDL readies the font's characters
+// for one surface at a time, and each return to the screen after text on the picture
+// would take memory from the heap in the next pass of play.
+void showTitleMenu(const HighScoreTable& table, SDL_Surface* screen) {
+    ImageLoader loader;
+    Graphics graphics;
+    SDL_Surface* picture = loadScreenPicture(loader, kMenuPicturePath, true);
+    blitWholePicture(graphics, picture, screen);
+    if (picture != nullptr) {
+        drawScoreList(graphics, screen, table);
+    }
+    SDL_FreeSurface(picture);
+    SDL_Flip(screen);
+}
+
 void runTitleMenu(Game& game, HighScoreTable& table, SDL_Surface* screen, bool& quitRequested) {
     // Presses made before the menu came up, such as the one that ended the game, are
     // never taken as the choice.
     discardPendingInput();
     settleFinishedGame(game, table, screen);
-    showMenu(table, screen);
+    showTitleMenu(table, screen);
     if (game.waitForMenuChoice() == kChoiceStart) {
         game.playing = true;
         game.setUpLevel(kFirstLevel);
