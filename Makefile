@@ -2,14 +2,21 @@
 
 BUILD_DIR := build
 ASAN_BUILD_DIR := build-asan
+FUZZ_BUILD_DIR := build-fuzz
 BENCH_BUILD_DIR := build-bench
 JOBS := $(shell nproc)
+# How long `make fuzz` feeds the score-file reader, in seconds.
+FUZZ_SECONDS := 60
+
+# How many times `make kill-loop` kills a save (make test kills 250 times).
+KILLS := 5000
+
 # make soak: how many loop passes, and from which seed (a new one each time by default).
 SOAK_PASSES ?= 200000
 SOAK_SEED ?= $(shell date +%s)
 
-.PHONY: all deps build build-asan build-bench play test bench soak memcheck clean \
-	arm-deps arm build-armhf build-armel test-arm
+.PHONY: all deps build build-asan build-bench play test fuzz kill-loop bench soak memcheck \
+	clean arm-deps arm build-armhf build-armel test-arm
 
 all: build
 
@@ -35,6 +42,25 @@ play: build
 test: build build-asan
 	cd $(ASAN_BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+
+# Feeds the score-file reader with generated files for FUZZ_SECONDS. New inputs that
+# reach new code collect in $(FUZZ_BUILD_DIR)/corpus; the committed seeds and the test
+# fixtures are read but never changed. A crash or a broken promise is saved as
+# $(FUZZ_BUILD_DIR)/crash-* (or leak-*, timeout-*) and fails the target.
+fuzz:
+	@scripts/install-deps clang libclang-rt-dev
+	cmake -S . -B $(FUZZ_BUILD_DIR) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DSTEPFALL_FUZZ=ON
+	cmake --build $(FUZZ_BUILD_DIR) -j $(JOBS) --target ScoreFileFuzzer
+	mkdir -p $(FUZZ_BUILD_DIR)/corpus $(FUZZ_BUILD_DIR)/seeds
+	cp fuzz/corpus/score-file/* tests/fixtures/*.dat $(FUZZ_BUILD_DIR)/seeds/
+	$(FUZZ_BUILD_DIR)/fuzz/ScoreFileFuzzer -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+		-artifact_prefix=$(FUZZ_BUILD_DIR)/ $(FUZZ_BUILD_DIR)/corpus $(FUZZ_BUILD_DIR)/seeds
+
+# The kill test of make test, run longer: the saving program killed KILLS times at
+# random moments, and data.dat must hold a whole table after every kill.
+kill-loop: build
+	STEPFALL_SAVE_KILLS=$(KILLS) ./$(BUILD_DIR)/tests/SaveKillTest
 
 # The cost of a pass: Google Benchmark on the dummy screen in one run, callgrind's
 # instruction counts split by code, and the peak memory of a scripted run of the program.
@@ -101,4 +127,4 @@ test-arm: arm
 	exit $$status
 
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_BUILD_DIR) $(BENCH_BUILD_DIR) build-armhf build-armel
+	rm -rf $(BUILD_DIR) $(ASAN_BUILD_DIR) $(FUZZ_BUILD_DIR) $(BENCH_BUILD_DIR) build-armhf build-armel

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -198,39 +200,132 @@ TEST(HighScoreFile, FailedSaveReportsAndLeavesTheOldFileAlone) {
     EXPECT_EQ(readWholeFile(folderInTheWay + "/keep"), "kept");
 }
 
-// The disk fills up in the middle of the save: the previous scores must survive whole.
-TEST(HighScoreFile, FullDiskDuringSaveKeepsThePreviousFile) {
-    TempDir folder;
-    const std::string path = folder.file("data.dat");
-    const std::string previous = "999\nOLD\n";
-    writeWholeFile(path, previous);
-    const HighScoreTable table = loadedFixture("eleven-records.dat");
-    constexpr rlim_t kRoomForAFewBytes = 16;
-    // The messages go through a pipe, which the file size limit does not cut short.
-    int messagePipe[2];
-    ASSERT_EQ(pipe(messagePipe), 0);
+// What a save made under a fault left behind, as the process that made it saw it.
+struct SaveUnderFault {
+    int exitStatus = -1;  // 0 saved, 1 failed, 2 the fault could not be brought about
+    std::string messages;
+    std::string fileAfter;
+    std::string namesAfter;
+};
 
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
+// Everything a pipe brings until it is closed.
+std::string readAll(int descriptor) {
+    std::string text;
+    char buffer[256];
+    ssize_t count = 0;
+    while ((count = read(descriptor, buffer, sizeof buffer)) > 0) {
+        text.append(buffer, static_cast<size_t>(count));
+    }
+    return text;
+}
+
+// Saves the table over folder/data.dat in a child process that first brings about the
+// fault (causeFault writes the previous file itself, as a full disk must be made
+// before it). The messages and what the child finds afterwards come back through
+// pipes, which neither a file size limit nor a disk of the child's own cuts short.
+SaveUnderFault saveUnderFault(const HighScoreTable& table, const std::string& folder,
+                              bool (*causeFault)(const std::string& folder)) {
+    int messagePipe[2];
+    int reportPipe[2];
+    if (pipe(messagePipe) != 0 || pipe(reportPipe) != 0) {
+        return {};
+    }
+    const pid_t child = fork();
     if (child == 0) {
-        std::signal(SIGXFSZ, SIG_IGN);
+        close(messagePipe[0]);
+        close(reportPipe[0]);
+        if (!causeFault(folder)) {
+            _exit(2);
+        }
         dup2(messagePipe[1], STDERR_FILENO);
-        const rlimit limit{kRoomForAFewBytes, kRoomForAFewBytes};
-        setrlimit(RLIMIT_FSIZE, &limit);
-        _exit(table.save(path.c_str()) ? 0 : 1);
+        const std::string path = folder + "/data.dat";
+        const bool saved = table.save(path.c_str());
+        std::string report;
+        for (const std::string& name : namesInFolder(folder)) {
+            report += name + " ";
+        }
+        report += "\n" + readWholeFile(path);
+        (void)!write(reportPipe[1], report.data(), report.size());
+        _exit(saved ? 0 : 1);
     }
     close(messagePipe[1]);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1) << "the save reports its failure";
-    char messages[256] = {};
-    EXPECT_GT(read(messagePipe[0], messages, sizeof messages - 1), 0);
+    close(reportPipe[1]);
+    SaveUnderFault outcome;
+    outcome.messages = readAll(messagePipe[0]);
+    const std::string report = readAll(reportPipe[0]);
     close(messagePipe[0]);
-    EXPECT_EQ(std::string(messages),
-              "Couldn't save the high scores to " + path + ": " + std::strerror(EFBIG) + "\n");
-    EXPECT_EQ(readWholeFile(path), previous);
-    EXPECT_EQ(namesInFolder(folder.path()), std::vector<std::string>{"data.dat"});
+    close(reportPipe[0]);
+    int status = 0;
+    if (waitpid(child, &status, 0) == child && WIFEXITED(status)) {
+        outcome.exitStatus = WEXITSTATUS(status);
+    }
+    const size_t split = report.find('\n');
+    if (split != std::string::npos) {
+        outcome.namesAfter = report.substr(0, split);
+        outcome.fileAfter = report.substr(split + 1);
+    }
+    return outcome;
+}
+
+const char* const kPreviousTable = "999\nOLD\n";
+
+// Room for a few bytes only: the write of the new table is cut short.
+bool fileSizeLimit(const std::string& folder) {
+    constexpr rlim_t kRoomForAFewBytes = 16;
+    writeWholeFile(folder + "/data.dat", kPreviousTable);
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{kRoomForAFewBytes, kRoomForAFewBytes};
+    return setrlimit(RLIMIT_FSIZE, &limit) == 0;
+}
+
+// The folder may be read but not written. The superuser may write anywhere, so a child
+// running as the superuser gives that up first.
+bool readOnlyFolder(const std::string& folder) {
+    constexpr uid_t kNobody = 65534;
+    writeWholeFile(folder + "/data.dat", kPreviousTable);
+    const mode_t readAndEnter = S_IRUSR | S_IXUSR | S_IRGRP | S_IXGRP | S_IROTH | S_IXOTH;
+    return chmod(folder.c_str(), readAndEnter) == 0 && (getuid() != 0 || setuid(kNobody) == 0);
+}
+
+// A disk of one page, full with the previous table: in a mount namespace of the child's
+// own, a small memory file system laid over the folder.
+bool fullDisk(const std::string& folder) {
+    if (unshare(CLONE_NEWNS) != 0 && unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) {
+        return false;
+    }
+    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount("stepfall-full-disk", folder.c_str(), "tmpfs", 0, "size=4k") != 0) {
+        return false;
+    }
+    writeWholeFile(folder + "/data.dat", kPreviousTable);
+    return readWholeFile(folder + "/data.dat") == kPreviousTable;
+}
+
+// The save cannot finish: the previous table must survive whole, with nothing left
+// beside it, and one line says which file could not be saved and why.
+TEST(HighScoreFile, SaveThatCannotBeWrittenKeepsThePreviousFileAndSaysWhy) {
+    const struct {
+        const char* fault;
+        bool (*causeFault)(const std::string&);
+        int reason;
+    } cases[] = {
+        {"file size limit", fileSizeLimit, EFBIG},
+        {"read-only folder", readOnlyFolder, EACCES},
+        {"full disk", fullDisk, ENOSPC},
+    };
+    const HighScoreTable table = loadedFixture("eleven-records.dat");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fault);
+        TempDir folder;
+        const SaveUnderFault outcome = saveUnderFault(table, folder.path(), c.causeFault);
+        ASSERT_NE(outcome.exitStatus, 2) << "the fault could not be brought about here";
+        EXPECT_EQ(outcome.exitStatus, 1) << "the save reports its failure";
+        EXPECT_EQ(outcome.messages, "Couldn't save the high scores to " + folder.file("data.dat") +
+                                        ": " + std::strerror(c.reason) + "\n");
+        EXPECT_EQ(outcome.fileAfter, kPreviousTable);
+        EXPECT_EQ(outcome.namesAfter, "data.dat ");
+        chmod(folder.path().c_str(), S_IRWXU);
+    }
 }
 
 }  // namespace

@@ -7,18 +7,23 @@
 
 #include <climits>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "FakeDelay.h"
 #include "GameFolder.h"
+#include "ShellWithPictures.h"
 #include "TestScreen.h"
 #include "shell/Stepfall.h"
+#include "shell/TopLevelLoop.h"
 
 namespace {
 
 std::vector<std::string> platformCalls;
 std::string scoreFileAtSync;
+// Input that "arrives" while the title menu waits for the player's choice.
+std::function<void()> inputWhileMenuWaits;
 
 }  // namespace
 
@@ -39,6 +44,16 @@ void __wrap_SDL_Quit() {
 int __wrap_chdir(const char* path) {
     platformCalls.push_back(std::string("chdir ") + path);
     return 0;  // the test stays in its folder
+}
+
+int __real_SDL_WaitEvent(SDL_Event* event);
+
+int __wrap_SDL_WaitEvent(SDL_Event* event) {
+    if (inputWhileMenuWaits) {
+        inputWhileMenuWaits();
+        inputWhileMenuWaits = nullptr;
+    }
+    return __real_SDL_WaitEvent(event);
 }
 
 int __wrap_execl(const char* path, const char* arg, ...) {
@@ -108,6 +123,24 @@ TEST_F(ShellTest, ScoreFileIsCreatedAtQuitWhenThereWasNone) {
     EXPECT_EQ(runStepfall(), 0);
     EXPECT_TRUE(std::filesystem::exists(folder.scoreFile()));
     EXPECT_EQ(platformCalls.front(), "sync");
+}
+
+// Start on the menu and a direction pressed right after it reach the game in the same
+// pass: the new game's player has moved before its first frame is drawn.
+class MenuToPlayTest : public ShellWithPicturesTest {};
+
+TEST_F(MenuToPlayTest, DirectionPressedRightAfterStartMovesTheNewGamesPlayerAtOnce) {
+    pushKeyDown(SDLK_RIGHT);  // queued before the menu: thrown away, not the choice
+    inputWhileMenuWaits = [] {
+        pushKeyDown(SDLK_SPACE);
+        pushKeyDown(SDLK_RIGHT);
+    };
+    runLoopPass(*shell);
+    EXPECT_TRUE(shell->game.playing);
+    EXPECT_EQ(shell->game.level, 1);
+    EXPECT_EQ(shell->game.playerColumn, 1);
+    EXPECT_EQ(shell->game.playerRow, shell->game.rows - 1);
+    EXPECT_FALSE(shell->quitRequested);
 }
 
 }  // namespace

@@ -15,12 +15,13 @@
 
 namespace {
 
-// Built for the handheld, a test runs under the processor's emulator, and the game it
-// starts must too (the handheld's own kernel would run it directly); the host's own
-// programs run as they are.
+// Built for the handheld, a test runs under the processor's emulator, and so must the
+// programs of this build that it starts, the game and the test tools (the handheld's own
+// kernel would run them directly); the host's own programs run as they are.
 std::vector<std::string> withTargetLauncher(std::vector<std::string> command) {
 #ifdef STEPFALL_TARGET_LAUNCHER
-    if (!command.empty() && command[0] == STEPFALL_BINARY) {
+    const std::string buildFolder = STEPFALL_BUILD_DIR "/";
+    if (!command.empty() && command[0].compare(0, buildFolder.size(), buildFolder) == 0) {
         std::vector<std::string> launched;
         std::istringstream words(STEPFALL_TARGET_LAUNCHER);
         for (std::string word; std::getline(words, word, '|');) {

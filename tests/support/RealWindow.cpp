@@ -4,12 +4,12 @@
 
 #include <SDL_image.h>
 #include <signal.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
+#include <string>
 #include <thread>
+#include <vector>
 
 int pointsUnlike(SDL_Surface* shot, SDL_Surface* expected, int step) {
     int unlike = 0;
@@ -27,35 +27,27 @@ int pointsUnlike(SDL_Surface* shot, SDL_Surface* expected, int step) {
 
 void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
-namespace {
-bool displayInUse(int number) {
-    return std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number)) ||
-           std::filesystem::exists("/tmp/.X" + std::to_string(number) + "-lock");
-}
-}  // namespace
-
+// The server chooses a free display number itself and writes it on its standard output
+// once it accepts connections. Choosing the number here instead let two tests started at
+// the same moment pick the same one: the second server then failed, while its test saw
+// the first one's socket and took that display for its own.
 VirtualDisplay::VirtualDisplay() {
-    // Several test processes may start servers at once: spread their first choices.
-    int first = 100 + static_cast<int>(getpid() % 400);
-    for (int attempt = 0; attempt < 50 && !started_; ++attempt) {
-        number_ = first + attempt;
-        if (displayInUse(number_)) {
-            continue;
-        }
-        server_ = std::make_unique<ChildProcess>(
-            std::vector<std::string>{"Xvfb", name(), "-screen", "0", "640x480x24", "-nolisten",
-                                     "tcp"},
-            "/");
-        if (!server_->start()) {
+    constexpr int kStartTimeoutMs = 10000;
+    server_ = std::make_unique<ChildProcess>(
+        std::vector<std::string>{"Xvfb", "-displayfd", "1", "-screen", "0", "640x480x24",
+                                 "-nolisten", "tcp"},
+        "/");
+    if (!server_->start()) {
+        return;
+    }
+    for (int waited = 0; waited < kStartTimeoutMs && server_->running(); waited += 20) {
+        const std::string number = server_->standardOutput();
+        if (!number.empty() && number.back() == '\n') {
+            number_ = std::stoi(number);
+            started_ = true;
             return;
         }
-        for (int waited = 0; waited < 5000 && server_->running(); waited += 20) {
-            if (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number_))) {
-                started_ = true;
-                break;
-            }
-            sleepMs(20);
-        }
+        sleepMs(20);
     }
 }
 

@@ -1,0 +1,96 @@
+// A power cut or a killed process in the middle of saving the high scores must never
+// cost the table: data.dat afterwards holds one whole table, the one saved before or
+// the one being saved, never a mix of the two or an empty file.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <thread>
+
+#include "ChildProcess.h"
+#include "TempDir.h"
+#include "shell/FileReplacement.h"
+
+namespace {
+
+// Two tables of ten as the game saves them, different in every line and in length, so
+// that any mix of the two or any cut-off shows.
+const char* const kTableA =
+    "1000000\nAAA\n900000\nBBB\n800000\nCCC\n700000\nDDD\n600000\nEEE\n"
+    "500000\nFFF\n400000\nGGG\n300000\nHHH\n200000\nIII\n100000\nJJJ\n";
+const char* const kTableB =
+    "-1\nk\n-2\nl\n-3\nm\n-4\nn\n-5\no\n-6\np\n-7\nq\n-8\nr\n-9\ns\n-10\nt\n";
+
+// How many times the saving program is killed; STEPFALL_SAVE_KILLS asks for more.
+int killCount() {
+    constexpr int kKills = 250;
+    const char* asked = std::getenv("STEPFALL_SAVE_KILLS");
+    return asked != nullptr ? std::atoi(asked) : kKills;
+}
+
+// Waits until the program says it has begun saving, so that every kill lands among
+// the saves rather than in its start-up.
+bool waitUntilSaving(const ChildProcess& saver) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (saver.standardOutput().empty()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    return true;
+}
+
+TEST(SaveKill, EveryKillDuringSavingLeavesOneWholeTable) {
+    constexpr unsigned kSeed = 11;
+    // A save to the disk takes some milliseconds: a kill at any moment up to this long
+    // after the first save began falls somewhere in the first few saves.
+    constexpr int kLatestKillUs = 25000;
+    std::srand(kSeed);
+    TempDir folder;  // on the disk itself, where the flush takes real time
+    const std::string scoreFile = folder.file("data.dat");
+    writeWholeFile(folder.file("a.dat"), kTableA);
+    writeWholeFile(folder.file("b.dat"), kTableB);
+    writeWholeFile(scoreFile, kTableA);
+
+    const int kills = killCount();
+    int leftA = 0;
+    int leftB = 0;
+    int killedBeforeTheRename = 0;
+    for (int kill = 0; kill < kills; ++kill) {
+        ChildProcess saver({STEPFALL_SAVE_LOOP, "data.dat", "a.dat", "b.dat"}, folder.path());
+        ASSERT_TRUE(saver.start());
+        ASSERT_TRUE(waitUntilSaving(saver)) << saver.standardError();
+        std::this_thread::sleep_for(std::chrono::microseconds(std::rand() % kLatestKillUs));
+        saver.signal(SIGKILL);
+        ASSERT_TRUE(saver.waitFor(5000));
+        ASSERT_EQ(saver.termSignal(), SIGKILL) << saver.standardError();
+
+        const std::string left = readWholeFile(scoreFile);
+        if (left == kTableA) {
+            ++leftA;
+        } else if (left == kTableB) {
+            ++leftB;
+        } else {
+            FAIL() << "kill " << kill << " left data.dat holding \"" << left << "\"";
+        }
+        // The new table was still on its way to the disk when the kill came.
+        if (std::filesystem::exists(replacementPathFor(scoreFile))) {
+            ++killedBeforeTheRename;
+        }
+    }
+    std::cout << kills << " kills: data.dat held table A " << leftA << " times and table B "
+              << leftB << " times; " << killedBeforeTheRename
+              << " kills came in the middle of a save, before its rename\n";
+    // Saves were finished (each table was left at times) and others were cut off in the
+    // middle; otherwise the kills proved nothing.
+    EXPECT_GT(leftA, 0);
+    EXPECT_GT(leftB, 0);
+    EXPECT_GT(killedBeforeTheRename, 0);
+}
+
+}  // namespace

@@ -1,0 +1,223 @@
+// The real program stopped by SIGTERM or SIGINT (a shutdown of the machine, ctrl-C in a
+// terminal) on each of its screens, in a real window: it must end as a quit from the
+// title menu does, with status 0 and every score of the run saved.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <climits>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "ChildProcess.h"
+#include "GameFolder.h"
+#include "RealWindow.h"
+#include "ScreenComparison.h"
+
+namespace {
+
+// Ten scores below zero: a first game scoring 0 beats them all, so the first visit to
+// the title menu asks for a name before any game is played.
+const char* const kTenNegativeScores =
+    "-1\nONE\n-2\nTWO\n-3\nTRE\n-4\nFOR\n-5\nFIV\n"
+    "-6\nSIX\n-7\nSEV\n-8\nEIT\n-9\nNIN\n-10\nTEN\n";
+// After one press of "up" on the first letter and the name taken: "BAA" with 0 at the
+// top, the tenth old score pushed out.
+const char* const kWithTheNewName =
+    "0\nBAA\n-1\nONE\n-2\nTWO\n-3\nTRE\n-4\nFOR\n"
+    "-5\nFIV\n-6\nSIX\n-7\nSEV\n-8\nEIT\n-9\nNIN\n";
+
+// The splash screens alone take eight seconds; a slow build takes longer.
+constexpr int kScreenTimeoutMs = 40000;
+constexpr int kExitTimeoutMs = 20000;
+
+enum class Screen { NameEntry, TitleMenu, Play };
+
+// The game's full-screen pictures. A screenshot shows the picture it is most like, when
+// that one is clearly closer than any other: the text, board and sprites drawn over a
+// picture cover only part of it, while a window not yet drawn (black) is about equally
+// unlike them all.
+const char* const kScreenPictures[] = {"namescreen.png", "intro.png", "menu2.jpg", "menu.png",
+                                       "image.jpg"};
+// An eighth of the 46 x 35 points that pointsUnlike compares.
+constexpr int kClearMarginPoints = 200;
+
+std::ostream& operator<<(std::ostream& out, Screen screen) {
+    switch (screen) {
+        case Screen::NameEntry: return out << "name entry";
+        case Screen::TitleMenu: return out << "title menu";
+        case Screen::Play: return out << "play";
+    }
+    return out;
+}
+
+const char* pictureOf(Screen screen) {
+    switch (screen) {
+        case Screen::NameEntry: return "menu2.jpg";
+        case Screen::TitleMenu: return "menu.png";
+        case Screen::Play: return "image.jpg";
+    }
+    return "";
+}
+
+class SignalWindowTest : public ::testing::TestWithParam<std::tuple<int, Screen>> {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(display.started());
+        for (const char* name : kScreenPictures) {
+            pictures.emplace_back(IMG_Load((sourceDirectory() + "/Images/" + name).c_str()));
+            ASSERT_NE(pictures.back(), nullptr) << name;
+        }
+    }
+
+    // The picture the window shows now, by the name of its file; "" when there is no
+    // screenshot or it is like none of them.
+    std::string shownPicture(const std::string& shotName) {
+        OwnedSurface shot(driver.screenshot(window, folder.file(shotName)));
+        if (shot == nullptr) {
+            return "";
+        }
+        std::string closest;
+        int fewestUnlike = INT_MAX;
+        int nextFewestUnlike = INT_MAX;
+        for (size_t i = 0; i < pictures.size(); ++i) {
+            const int unlike = pointsUnlike(shot.get(), pictures[i].get());
+            if (unlike < fewestUnlike) {
+                nextFewestUnlike = fewestUnlike;
+                fewestUnlike = unlike;
+                closest = kScreenPictures[i];
+            } else if (unlike < nextFewestUnlike) {
+                nextFewestUnlike = unlike;
+            }
+        }
+        return nextFewestUnlike - fewestUnlike >= kClearMarginPoints ? closest : "";
+    }
+
+    // Takes screenshots until the window shows the screen; false after the time-out.
+    bool waitForScreen(Screen screen, const std::string& shotName) {
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(kScreenTimeoutMs);
+        while (std::chrono::steady_clock::now() < deadline) {
+            lastSeen = shownPicture(shotName);
+            if (lastSeen == pictureOf(screen)) {
+                return true;
+            }
+            sleepMs(200);
+        }
+        return false;
+    }
+
+    VirtualDisplay display;
+    WindowDriver driver{display};
+    GameFolder folder;
+    std::vector<OwnedSurface> pictures;
+    std::string window;
+    std::string lastSeen;
+};
+
+// Brings the game to the screen: the name asked for at the first visit to the menu
+// (one "up": the name reads "BAA"), then the menu itself once the name is taken, then
+// a game started from the menu.
+TEST_P(SignalWindowTest, StoppedProgramEndsWithStatusZeroAndKeepsEveryScore) {
+    const auto [signalNumber, screen] = GetParam();
+    writeWholeFile(folder.scoreFile(), kTenNegativeScores);
+    ChildProcess game({stepfallBinary()}, folder.path(),
+                      {{"DISPLAY", display.name()}, {"SDL_VIDEODRIVER", "x11"}});
+    ASSERT_TRUE(game.start());
+    window = driver.findWindow("Stepfall", kScreenTimeoutMs);
+    ASSERT_FALSE(window.empty()) << "on " << display.name() << ", the program "
+                                 << (game.running() ? "running" : "ended") << " with status "
+                                 << game.exitStatus() << " " << game.standardError();
+
+    ASSERT_TRUE(waitForScreen(Screen::NameEntry, "name-entry.png")) << "showing " << lastSeen;
+    ASSERT_TRUE(driver.pressKeys(window, "Up"));
+    if (screen == Screen::NameEntry) {
+        // The letter must have changed before the signal comes, or it is not yet typed.
+        OwnedSurface before(IMG_Load(folder.file("name-entry.png").c_str()));
+        OwnedSurface now;
+        for (int tries = 0; tries < 50; ++tries) {
+            now.reset(driver.screenshot(window, folder.file("name-typed.png")));
+            if (now != nullptr && countDifferentPixels(now.get(), before.get()) > 0) {
+                break;
+            }
+            sleepMs(100);
+        }
+        ASSERT_NE(now, nullptr);
+        ASSERT_GT(countDifferentPixels(now.get(), before.get()), 0) << "the letter never changed";
+    } else {
+        ASSERT_TRUE(driver.pressKeys(window, "space"));
+        ASSERT_TRUE(waitForScreen(Screen::TitleMenu, "menu.png")) << "showing " << lastSeen;
+        if (screen == Screen::Play) {
+            ASSERT_TRUE(driver.pressKeys(window, "space"));
+            ASSERT_TRUE(waitForScreen(Screen::Play, "play.png")) << "showing " << lastSeen;
+        }
+    }
+
+    game.signal(signalNumber);
+    ASSERT_TRUE(game.waitFor(kExitTimeoutMs)) << "the program did not end";
+    EXPECT_EQ(game.termSignal(), 0) << "killed by the signal instead of quitting";
+    EXPECT_EQ(game.exitStatus(), 0) << game.standardError();
+    EXPECT_EQ(readWholeFile(folder.scoreFile()), kWithTheNewName);
+    EXPECT_FALSE(std::filesystem::exists(folder.file("data.dat.tmp")));
+}
+
+std::string caseName(const ::testing::TestParamInfo<std::tuple<int, Screen>>& info) {
+    const auto [signalNumber, screen] = info.param;
+    const char* screenName = screen == Screen::NameEntry   ? "OnNameEntry"
+                             : screen == Screen::TitleMenu ? "OnTitleMenu"
+                                                           : "DuringPlay";
+    return std::string(signalNumber == SIGTERM ? "Sigterm" : "Sigint") + screenName;
+}
+
+INSTANTIATE_TEST_SUITE_P(SignalOnEachScreen, SignalWindowTest,
+                         ::testing::Combine(::testing::Values(SIGTERM, SIGINT),
+                                            ::testing::Values(Screen::NameEntry, Screen::TitleMenu,
+                                                              Screen::Play)),
+                         caseName);
+
+// True once the process catches the signal: SDL has started and turns it into a quit
+// request. Before that the signal would simply end the process.
+bool catchesSignal(pid_t pid, int signalNumber) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("SigCgt:", 0) == 0) {
+            const unsigned long long caught = std::stoull(line.substr(7), nullptr, 16);
+            return ((caught >> (signalNumber - 1)) & 1) != 0;
+        }
+    }
+    return false;
+}
+
+// The save at the end of a stopped run cannot be written (the temporary file's place is
+// taken by a folder): the run still ends with status 0, one line says why, and the
+// previous table stays whole. No window is needed: the signal comes during the splash
+// screens and takes effect on the first visit to the menu.
+TEST(SignalWithFailedSave, StoppedProgramWhoseSaveFailsSaysSoAndKeepsThePreviousTable) {
+    GameFolder folder;
+    writeWholeFile(folder.scoreFile(), kTenNegativeScores);
+    ASSERT_TRUE(std::filesystem::create_directory(folder.file("data.dat.tmp")));
+    ChildProcess game({stepfallBinary()}, folder.path(), {{"SDL_VIDEODRIVER", "dummy"}});
+    ASSERT_TRUE(game.start());
+    for (int waited = 0; waited < kScreenTimeoutMs && !catchesSignal(game.pid(), SIGTERM);
+         waited += 20) {
+        sleepMs(20);
+    }
+    ASSERT_TRUE(catchesSignal(game.pid(), SIGTERM)) << game.standardError();
+
+    game.signal(SIGTERM);
+    ASSERT_TRUE(game.waitFor(kScreenTimeoutMs)) << "the program did not end";
+    EXPECT_EQ(game.exitStatus(), 0);
+    EXPECT_EQ(game.standardError(), std::string("Couldn't save the high scores to data.dat: ") +
+                                        std::strerror(EEXIST) + "\n");
+    EXPECT_EQ(readWholeFile(folder.scoreFile()), kTenNegativeScores);
+}
+
+}  // namespace
