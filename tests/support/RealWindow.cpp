@@ -1,15 +1,17 @@
 #include "RealWindow.h"
 
-#include "TestScreen.h"
-
 #include <SDL_image.h>
 #include <signal.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "TestScreen.h"
 
 int pointsUnlike(SDL_Surface* shot, SDL_Surface* expected, int step) {
     int unlike = 0;
@@ -25,29 +27,49 @@ int pointsUnlike(SDL_Surface* shot, SDL_Surface* expected, int step) {
     return unlike;
 }
 
-void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void sleepMs(int ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
 
 // The server chooses a free display number itself and writes it on its standard output
 // once it accepts connections. Choosing the number here instead let two tests started at
 // the same moment pick the same one: the second server then failed, while its test saw
 // the first one's socket and took that display for its own.
+namespace {
+bool displayNumberTaken(int number) {
+    const std::string suffix = std::to_string(number);
+    return std::filesystem::exists("/tmp/.X" + suffix + "-lock") ||
+           std::filesystem::exists("/tmp/.X11-unix/X" + suffix);
+}
+}  // namespace
+
 VirtualDisplay::VirtualDisplay() {
+    // A display number is drawn at random from a wide range rather than the lowest free
+    // one: an X server that is just shutting down removes its socket file last, and would
+    // take the socket of a new server given the same number away from it.
     constexpr int kStartTimeoutMs = 10000;
-    server_ = std::make_unique<ChildProcess>(
-        std::vector<std::string>{"Xvfb", "-displayfd", "1", "-screen", "0", "640x480x24",
-                                 "-nolisten", "tcp"},
-        "/");
-    if (!server_->start()) {
-        return;
-    }
-    for (int waited = 0; waited < kStartTimeoutMs && server_->running(); waited += 20) {
-        const std::string number = server_->standardOutput();
-        if (!number.empty() && number.back() == '\n') {
-            number_ = std::stoi(number);
-            started_ = true;
+    std::mt19937 choose(std::random_device{}());
+    std::uniform_int_distribution<int> numbers(200, 60000);
+    for (int attempt = 0; attempt < 20 && !started_; ++attempt) {
+        number_ = numbers(choose);
+        if (displayNumberTaken(number_)) {
+            continue;
+        }
+        server_ = std::make_unique<ChildProcess>(
+            std::vector<std::string>{"Xvfb", name(), "-screen", "0", "640x480x24", "-nolisten",
+                                     "tcp"},
+            "/");
+        if (!server_->start()) {
             return;
         }
-        sleepMs(20);
+        const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number_);
+        for (int waited = 0; waited < kStartTimeoutMs && server_->running(); waited += 20) {
+            if (std::filesystem::exists(socket)) {
+                started_ = true;
+                break;
+            }
+            sleepMs(20);
+        }
     }
 }
 
