@@ -110,7 +110,9 @@ bool showsTitleMenuWaiting(const std::string& log) {
            log.find("{tv_sec = 0,tv_nsec = 10000000}", at) != std::string::npos;
 }
 
-void PrintTo(const HandheldTarget& target, std::ostream* out) { *out << target.arch; }
+void PrintTo(const HandheldTarget& target, std::ostream* out) {
+    *out << target.arch;
+}
 
 class HandheldZipTest : public ::testing::TestWithParam<HandheldTarget> {
 protected:
