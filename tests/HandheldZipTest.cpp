@@ -245,14 +245,30 @@ TEST_P(HandheldZipTest, ReachesTheTitleMenuWithNoTargetRootAndSavesWhenStopped) 
     }
 }
 
-TEST_P(HandheldZipTest, AskedForX11ItEndsWithStatusOneAndOpensNothingElse) {
+// The video drivers as the program meets them where it cannot show anything, ending at
+// once with status 1: the framebuffer driver is built in and looks for its device (the
+// one named, missing here, then the usual places), X11 is left out and opens nothing.
+TEST_P(HandheldZipTest, VideoDriverThatCannotOpenEndsTheProgramWithStatusOne) {
     TempDir folder;
     copyProgramAndPictures(folder.path());
-    ChildProcess game(emulated("./stepfall"), folder.path(),
-                      {{"SDL_VIDEODRIVER", "x11"}, {"DISPLAY", ":0"}});
-    EXPECT_EQ(runToEnd(game, kEndTimeoutMs), 1) << game.standardError();
-    const std::vector<std::string> opened = openedFiles(game.standardError());
-    EXPECT_EQ(opened, std::vector<std::string>{"data.dat"});
+    const std::string missingFramebuffer = folder.file("fb0");
+    auto runWith = [&](const char* driver) {
+        ChildProcess game(
+            emulated("./stepfall"), folder.path(),
+            {{"SDL_VIDEODRIVER", driver}, {"SDL_FBDEV", missingFramebuffer}, {"DISPLAY", ":0"}});
+        EXPECT_EQ(runToEnd(game, kEndTimeoutMs), 1) << driver << ": " << game.standardError();
+        return openedFiles(game.standardError());
+    };
+    EXPECT_EQ(runWith("x11"), std::vector<std::string>{"data.dat"});
+    // The driver would take a framebuffer of the host's for the device's.
+    if (fs::exists("/dev/fb0") || fs::exists("/dev/fb/0")) {
+        GTEST_SKIP() << "this machine has a framebuffer";
+    }
+    const std::vector<std::string> opened = runWith("fbcon");
+    EXPECT_NE(std::find(opened.begin(), opened.end(), missingFramebuffer), opened.end());
+    for (const std::string& path : opened) {
+        EXPECT_TRUE(path == missingFramebuffer || isItsOwn(path)) << "opened " << path;
+    }
 }
 
 TEST_P(HandheldZipTest, LauncherStartsTheProgramInItsOwnFolder) {
