@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <regex>
 #include <set>
@@ -35,11 +36,13 @@ struct HandheldTarget {
     const char* arch;
     const char* qemuCpu;
     const char* triplet;
+    // The target root it is built against, in the cache of make handheld.
+    const char* root;
 };
 
 const HandheldTarget kTargets[] = {
-    {"armel", "arm926", "arm-linux-gnueabi"},
-    {"armhf", "cortex-a7", "arm-linux-gnueabihf"},
+    {"armel", "arm926", "arm-linux-gnueabi", "armel-root"},
+    {"armhf", "cortex-a7", "arm-linux-gnueabihf", "armhf-sdl12-root"},
 };
 
 // Symbols of the libraries the program must not carry, by what they would bring.
@@ -63,6 +66,18 @@ std::string outputOf(const std::vector<std::string>& command) {
     const int status = runToEnd(tool, kToolTimeoutMs);
     EXPECT_EQ(status, 0) << command[0] << ": " << tool.standardError();
     return tool.standardOutput();
+}
+
+std::string handheldBuild(const HandheldTarget& target) {
+    return std::string(STEPFALL_SOURCE_DIR "/build-handheld-") + target.arch;
+}
+
+std::string targetRoot(const HandheldTarget& target) {
+    const char* cache = std::getenv("XDG_CACHE_HOME");
+    const std::string cacheFolder = cache != nullptr && *cache != '\0'
+                                        ? std::string(cache)
+                                        : std::string(std::getenv("HOME")) + "/.cache";
+    return cacheFolder + "/stepfall/" + target.root;
 }
 
 bool isExecutable(const std::string& path) {
@@ -197,8 +212,7 @@ TEST_P(HandheldZipTest, ProgramIsStaticAndCarriesNoUnusedLibraryNorLoader) {
     EXPECT_EQ(headers.find("DYNAMIC"), std::string::npos) << headers;
 
     // The zip's program is stripped; its symbols are read in the build it came from.
-    const std::string built =
-        std::string(STEPFALL_SOURCE_DIR "/build-handheld-") + GetParam().arch + "/stepfall";
+    const std::string built = handheldBuild(GetParam()) + "/stepfall";
     const std::string builtId = buildIdIn(outputOf({"file", built}));
     EXPECT_FALSE(builtId.empty());
     EXPECT_EQ(buildIdIn(described), builtId) << "the zip holds another program than " << built;
@@ -242,6 +256,27 @@ TEST_P(HandheldZipTest, ReachesTheTitleMenuWithNoTargetRootAndSavesWhenStopped) 
     EXPECT_NE(std::find(opened.begin(), opened.end(), "Images/namescreen.png"), opened.end());
     for (const std::string& path : opened) {
         EXPECT_TRUE(isItsOwn(path)) << "opened " << path;
+    }
+}
+
+// The C library linked like the program's refuses shared objects without opening one, even
+// where the device has them: here a target root with libc.so.6 and iconv's modules.
+TEST_P(HandheldZipTest, RequestsForSharedObjectsAreRefusedWithoutOpeningOne) {
+    const std::string root = targetRoot(GetParam());
+    ASSERT_TRUE(fs::exists(root)) << root;
+    ChildProcess requests({"qemu-arm-static", "-cpu", GetParam().qemuCpu, "-L", root, "-strace",
+                           handheldBuild(GetParam()) + "/handheld/shared_object_requests"},
+                          "/");
+    EXPECT_EQ(runToEnd(requests, kEndTimeoutMs), 0) << requests.standardError();
+    EXPECT_EQ(requests.standardOutput(), "dlopen: refused\niconv: refused\n");
+    const std::vector<std::string> opened = openedFiles(requests.standardError());
+    // iconv did look for its modules in the root.
+    const std::string modules =
+        std::string("/usr/lib/") + GetParam().triplet + "/gconv/gconv-modules.cache";
+    EXPECT_NE(std::find(opened.begin(), opened.end(), modules), opened.end())
+        << requests.standardError();
+    for (const std::string& path : opened) {
+        EXPECT_FALSE(std::regex_search(path, std::regex(R"(\.so(\.|$))"))) << "opened " << path;
     }
 }
 
