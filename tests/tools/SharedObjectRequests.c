@@ -7,7 +7,7 @@
 #include <stdio.h>
 
 int main(void) {
-    void *library = dlopen("libc.so.6", RTLD_NOW);
+    void* library = dlopen("libc.so.6", RTLD_NOW);
     printf("dlopen: %s\n", library != NULL ? "loaded" : "refused");
     iconv_t conversion = iconv_open("IBM037", "UTF-8");
     printf("iconv: %s\n", conversion != (iconv_t)-1 ? "converts" : "refused");
