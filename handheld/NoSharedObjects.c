@@ -8,9 +8,9 @@
  * locale support can reach it: named locales convert characters through iconv, which
  * loads a conversion module for any character set it does not hold itself. Every way
  * in, dlopen and the C library's own loading alike, goes through _dl_open; the link
- * sends each call of it here instead (-Wl,--wrap=_dl_open), so the loader itself is
- * never linked into the program, and a request for a shared object fails as if the file
- * were missing. */
+ * sends each call of it here instead (-Wl,--wrap=_dl_open), so _dl_open is never
+ * linked into the program, nothing in it reaches the code that maps a library file, and
+ * a request for a shared object fails as if the file were missing. */
 #include <stddef.h>
 
 void* __wrap__dl_open(const char* file, int mode, const void* caller, long namespaceId, int argc,
