@@ -3,18 +3,23 @@
 // with a home folder of the test's own. The launcher must give each player a folder of
 // their own with the pictures linked in, and start the game there; the game must keep
 // the player's table from one start to the next.
+#include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "ChildProcess.h"
 #include "RealWindow.h"
+#include "ScreenComparison.h"
 #include "TempDir.h"
 #include "UnpackedPackage.h"
 
@@ -163,6 +168,50 @@ TEST_F(LauncherTest, SaysWhatIsMissingWhenThePicturesAreGone) {
     EXPECT_EQ(run->standardError(),
               "stepfall: the game's pictures are missing: " + package.pictures() + "\n");
     EXPECT_FALSE(fs::exists(home + "/.local"));
+}
+
+// The fields a package manager shows and installs by: a game, whose dependencies are the
+// packages of the libraries the program is linked with.
+TEST(DesktopPackage, ControlFieldsNameAGameAndTheLibrariesItNeeds) {
+    ChildProcess fields({"dpkg-deb", "-f", desktopPackageFile(), "Package", "Section", "Depends"},
+                        "/");
+    ASSERT_EQ(runToEnd(fields, kLauncherTimeoutMs), 0) << fields.standardError();
+    const std::string control = fields.standardOutput();
+    EXPECT_NE(control.find("Package: stepfall\n"), std::string::npos) << control;
+    EXPECT_NE(control.find("Section: games\n"), std::string::npos) << control;
+    for (const char* library : {"libsdl1.2debian", "libsdl-image1.2", "libsdl-gfx1.2-5", "libc6"}) {
+        EXPECT_NE(control.find(std::string(" ") + library + " ("), std::string::npos)
+            << library << " in " << control;
+    }
+}
+
+// The menu's icon at every size of the theme: a square of that size whose corners are
+// see-through and whose middle is not.
+TEST(DesktopPackage, IconIsDrawnAtEverySizeWithSeeThroughCorners) {
+    UnpackedPackage package{desktopPackageFile()};
+    ASSERT_TRUE(package.unpacked()) << package.unpackError();
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        const std::string name = std::to_string(size) + "x" + std::to_string(size);
+        OwnedSurface icon(IMG_Load(
+            package.installed("usr/share/icons/hicolor/" + name + "/apps/stepfall.png").c_str()));
+        ASSERT_NE(icon, nullptr) << name;
+        EXPECT_EQ(icon->w, size);
+        EXPECT_EQ(icon->h, size);
+        const auto alphaAt = [&](int x, int y) {
+            SDL_LockSurface(icon.get());
+            const Uint8* pixel = static_cast<const Uint8*>(icon->pixels) + y * icon->pitch +
+                                 x * icon->format->BytesPerPixel;
+            Uint32 value = 0;
+            std::memcpy(&value, pixel, icon->format->BytesPerPixel);
+            SDL_UnlockSurface(icon.get());
+            Uint8 r, g, b, a;
+            SDL_GetRGBA(value, icon->format, &r, &g, &b, &a);
+            return a;
+        };
+        EXPECT_EQ(alphaAt(0, 0), 0) << name;
+        EXPECT_EQ(alphaAt(size - 1, size - 1), 0) << name;
+        EXPECT_EQ(alphaAt(size / 2, size / 2), 255) << name;
+    }
 }
 
 // Waits until the probe preloaded into the game says the title menu waits for a choice.

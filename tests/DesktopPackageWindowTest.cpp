@@ -29,6 +29,9 @@ namespace {
 constexpr int kScale = 3;
 constexpr int kScreenTimeoutMs = 40000;
 constexpr int kExitTimeoutMs = 20000;
+// Escape is pressed again after a wait longer than the game's pause after a fall.
+constexpr int kLeavePresses = 8;
+constexpr int kLeaveWaitMs = 5000;
 // An eighth of the 46 x 35 points compared: a screen is recognised only when its picture
 // is clearly the closest.
 constexpr int kClearMarginPoints = 200;
@@ -92,9 +95,10 @@ protected:
         return nextFewest - fewest >= kClearMarginPoints ? closest : "";
     }
 
-    bool waitForPicture(const std::string& picture, const std::string& shotPath) {
+    bool waitForPicture(const std::string& picture, const std::string& shotPath,
+                        int timeoutMs = kScreenTimeoutMs) {
         const auto deadline =
-            std::chrono::steady_clock::now() + std::chrono::milliseconds(kScreenTimeoutMs);
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         while (std::chrono::steady_clock::now() < deadline) {
             lastSeen = shownPicture(shotPath);
             if (lastSeen == picture) {
@@ -144,8 +148,14 @@ TEST_F(DesktopPackageWindowTest, PlayerStartsPlaysAndQuitsWithTheScoreKept) {
     ASSERT_EQ(shownPicture(screenshot), "image.jpg") << "play ended too soon";
 
     // Leaving the game asks for the name of its score too, taken as it stands: "AAA".
-    ASSERT_TRUE(driver.pressKeys(window, "Escape"));
-    ASSERT_TRUE(waitForPicture("menu2.jpg", players.file("name.png"))) << "showing " << lastSeen;
+    // Keys pressed while the game stands still after a fall are thrown away, Escape too,
+    // so the player presses it again until the game is left.
+    bool left = false;
+    for (int presses = 0; presses < kLeavePresses && !left; ++presses) {
+        ASSERT_TRUE(driver.pressKeys(window, "Escape"));
+        left = waitForPicture("menu2.jpg", players.file("name.png"), kLeaveWaitMs);
+    }
+    ASSERT_TRUE(left) << "showing " << lastSeen;
     ASSERT_TRUE(driver.pressKeys(window, "space"));
     ASSERT_TRUE(waitForPicture("menu.png", players.file("menu.png"))) << "showing " << lastSeen;
     ASSERT_TRUE(driver.pressKeys(window, "Escape"));
