@@ -15,8 +15,8 @@ KILLS := 5000
 SOAK_PASSES ?= 200000
 SOAK_SEED ?= $(shell date +%s)
 
-.PHONY: all deps build build-asan build-bench play test fuzz kill-loop bench soak memcheck \
-	clean arm-deps arm build-armhf build-armel test-arm handheld handheld-armel handheld-armhf
+.PHONY: all deps build build-asan build-bench play test package fuzz kill-loop bench soak \
+	memcheck clean arm-deps arm build-armhf build-armel test-arm handheld handheld-armel handheld-armhf
 
 all: build
 
@@ -37,6 +37,11 @@ play: build
 	SDL12COMPAT_WINDOW_SCALING=$${SDL12COMPAT_WINDOW_SCALING:-3} \
 	SDL12COMPAT_SCALE_METHOD=$${SDL12COMPAT_SCALE_METHOD:-nearest} \
 	./$(BUILD_DIR)/stepfall
+
+# The desktop's Debian package, build/stepfall_<version>_<arch>.deb. make test builds it
+# too, and lints, unpacks and plays it.
+package: build
+	cd $(BUILD_DIR) && cpack -G DEB
 
 # Every test, in the plain build and in the sanitizer build.
 # The handheld's zips are tested by make test-arm, which builds them.
