@@ -72,10 +72,11 @@ struct PreparedPictures::Store {
         }
     }
 
+    // The pictures copy exactly to a surface of the format they were drawn in.
     bool drawsOn(const SDL_Surface* surface) const {
         const SDL_PixelFormat* format = surface->format;
         return format->BitsPerPixel == bitsPerPixel && format->Rmask == rmask &&
-               format->Gmask == gmask && format->Bmask == bmask && canBeKeyed(format);
+               format->Gmask == gmask && format->Bmask == bmask && format->Amask == 0;
     }
 
     // A see-through picture in the screen's format, owned by the store; null on failure.
@@ -164,7 +165,8 @@ struct PreparedPictures::Store {
 
     SDL_Surface* text(const char* wanted) const {
         for (const auto& [shown, picture] : texts) {
-            if (std::strcmp(shown.c_str(), wanted) == 0) {
+            // Most texts a pass writes are numbers, told apart by their first character.
+            if (shown[0] == wanted[0] && std::strcmp(shown.c_str(), wanted) == 0) {
                 return picture;
             }
         }
