@@ -173,8 +173,8 @@ TEST_F(PreparedDrawing, EveryPlatformSizeShowsTheEllipseCallsPixelsAtEveryScreen
     EXPECT_GE(sizes.size(), 40u);
 }
 
-// A size that no level shows, another look or a screen of another format is drawn by
-// SDL_gfx itself, with the same pixels.
+// A size that no level shows, another look, a see-through look or a screen of another
+// format is drawn by SDL_gfx itself, with the same pixels.
 TEST_F(PreparedDrawing, WhatWasNotPreparedIsDrawnDirectly) {
     PreparedPictures pictures;
     pictures.prepare(screen, PicturesWanted{kPlatformLook, {{19, 15}}, {}, nullptr});
@@ -197,6 +197,12 @@ TEST_F(PreparedDrawing, WhatWasNotPreparedIsDrawnDirectly) {
         ellipseRGBA(screen, 150, 5, c.rx, c.ry, 0, 0, 0, 255);
         EXPECT_TRUE(drawn == pixelsOf(screen)) << c.what;
     }
+    const EllipseLook seeThroughLook{{200, 115, 30, 128}, {0, 0, 0, 255}};
+    PreparedPictures seeThrough;
+    seeThrough.prepare(screen, PicturesWanted{seeThroughLook, {{19, 15}}, {}, nullptr});
+    gfxDrawingCalls = 0;
+    seeThrough.drawEllipse(screen, seeThroughLook, 150, 100, 19, 15);
+    EXPECT_EQ(gfxDrawingCalls, 2) << "a see-through fill, which mixes with what lies under it";
     SDL_Surface* wide = SDL_CreateRGBSurface(SDL_SWSURFACE, 64, 64, 32, 0xff0000, 0xff00, 0xff, 0);
     ASSERT_NE(wide, nullptr);
     gfxDrawingCalls = 0;

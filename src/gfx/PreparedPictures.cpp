@@ -74,6 +74,9 @@ struct PreparedPictures::Store {
 
     // The pictures copy exactly to a surface of the format they were drawn in.
     bool drawsOn(const SDL_Surface* surface) const {
+        if (surface == nullptr) {
+            return false;
+        }
         const SDL_PixelFormat* format = surface->format;
         return format->BitsPerPixel == bitsPerPixel && format->Rmask == rmask &&
                format->Gmask == gmask && format->Bmask == bmask && format->Amask == 0;
@@ -106,6 +109,10 @@ struct PreparedPictures::Store {
     }
 
     bool addEllipses(const PicturesWanted& wanted) {
+        // A see-through fill or outline mixes with what lies under it: no picture holds that.
+        if (look.fill.alpha != SDL_ALPHA_OPAQUE || look.outline.alpha != SDL_ALPHA_OPAQUE) {
+            return true;
+        }
         for (const EllipseRadii& radii : wanted.ellipseSizes) {
             largestRx = std::max(largestRx, radii.rx);
             largestRy = std::max(largestRy, radii.ry);
