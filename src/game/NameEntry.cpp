@@ -4,8 +4,8 @@
 #include "game/HandheldControls.h"
 #include "game/PendingInput.h"
 #include "gfx/ImageLoader.h"
+#include "gfx/PicturePaths.h"
 #include "gfx/ScreenPicture.h"
-#include "shell/Assets.h"
 
 namespace {
 
