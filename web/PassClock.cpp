@@ -8,9 +8,12 @@
 // level, and the title menu's wait, are the game's rules rather than its speed, and
 // window.stepfallPasses keeps them apart (all: every pass; play: passes of play only).
 //
-// For measuring, the page can be opened as index.html?start-level=N (1 to 15): the first
-// game started from the title menu then begins on level N instead of level 1. Without
-// the parameter nothing changes.
+// For measuring and testing, the page can be opened with two parameters, which change
+// nothing without them:
+// - index.html?start-level=N (1 to 15): the first game started from the title menu
+//   begins on level N instead of level 1;
+// - index.html?seed=N: the random generator is seeded with N instead of the clock (srand
+//   is wrapped too), so that the boards come out the same at every load.
 #include <SDL.h>
 #include <emscripten.h>
 
@@ -18,6 +21,7 @@
 #include "shell/TopLevelLoop.h"
 
 extern "C" void __real__Z11runLoopPassR10ShellState(ShellState& shell);
+extern "C" void __real_srand(unsigned seed);
 
 namespace {
 
@@ -35,9 +39,16 @@ EM_JS(int, startLevelFromAddress, (), {
     return isNaN(level) ? 0 : level;
 });
 
-EM_JS(void, recordPass, (double ms, int ofPlay), {
+// The seed given in the address, or -1.
+EM_JS(double, seedFromAddress, (), {
+    var seed = parseInt(new URLSearchParams(location.search).get('seed'), 10);
+    return isNaN(seed) || seed < 0 ? -1 : seed;
+});
+
+EM_JS(void, recordPass, (double ms, int ofPlay, int level), {
     var passes = window.stepfallPasses ||
                  (window.stepfallPasses = {all: {count: 0, ms: 0}, play: {count: 0, ms: 0}});
+    passes.level = level;
     passes.all.count++;
     passes.all.ms += ms;
     if (ofPlay) {
@@ -56,6 +67,11 @@ void SDL_Delay(Uint32 ms) {
     emscripten_sleep(ms);
 }
 
+void __wrap_srand(unsigned seed) {
+    const double given = seedFromAddress();
+    __real_srand(given < 0 ? seed : static_cast<unsigned>(given));
+}
+
 void __wrap__Z11runLoopPassR10ShellState(ShellState& shell) {
     if (requestedStartLevel < 0) {
         requestedStartLevel = startLevelFromAddress();
@@ -66,7 +82,7 @@ void __wrap__Z11runLoopPassR10ShellState(ShellState& shell) {
     __real__Z11runLoopPassR10ShellState(shell);
     const double passMs = emscripten_get_now() - startMs;
     const bool ofPlay = playingBefore && shell.game.playing && otherPausesThisPass == 0;
-    recordPass(passMs, ofPlay ? 1 : 0);
+    recordPass(passMs, ofPlay ? 1 : 0, shell.game.level);
     if (!playingBefore && shell.game.playing && requestedStartLevel > kNoStartLevel &&
         requestedStartLevel <= kHighestLevel) {
         shell.game.setUpLevel(requestedStartLevel);
