@@ -23,7 +23,7 @@
 #include "InputScript.h"
 #include "ShellWithPictures.h"
 #include "TestScreen.h"
-#include "shell/Assets.h"
+#include "gfx/PicturePaths.h"
 #include "shell/TopLevelLoop.h"
 
 namespace {

@@ -8,66 +8,21 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <vector>
 
 #include "FakeDelay.h"
 #include "GameFixtures.h"
+#include "ReplayFile.h"
 #include "TestScreen.h"
 #include "shell/ShellState.h"
 #include "shell/TopLevelLoop.h"
 
 namespace {
 
-const std::string kReplayFolder = std::string(STEPFALL_SOURCE_DIR) + "/tests/replays/";
-
-// A replay file: a "#" line saying what it shows, then "seed N", "level N", "lives N" and,
-// after "passes", one word per pass: the arrow keys pressed before it (U, D, L, R) or "."
-// for none.
-struct Replay {
-    std::string note;
-    unsigned seed = 0;
-    int level = 1;
-    int lives = 3;
-    std::vector<std::string> passes;
-};
-
-Replay readReplay(const std::string& path) {
-    std::ifstream file(path);
-    Replay replay;
-    std::getline(file, replay.note);
-    std::string word;
-    while (file >> word && word != "passes") {
-        if (word == "seed") {
-            file >> replay.seed;
-        } else if (word == "level") {
-            file >> replay.level;
-        } else if (word == "lives") {
-            file >> replay.lives;
-        }
-    }
-    while (file >> word) {
-        replay.passes.push_back(word);
-    }
-    return replay;
-}
-
 std::string readWhole(const std::string& path) {
     std::ifstream file(path);
     std::ostringstream text;
     text << file.rdbuf();
     return text.str();
-}
-
-void pushKeys(const std::string& keys) {
-    for (char key : keys) {
-        switch (key) {
-            case 'U': pushKeyDown(SDLK_UP); break;
-            case 'D': pushKeyDown(SDLK_DOWN); break;
-            case 'L': pushKeyDown(SDLK_LEFT); break;
-            case 'R': pushKeyDown(SDLK_RIGHT); break;
-            default: break;
-        }
-    }
 }
 
 // The pauses of a pass besides the loop's own.
@@ -100,7 +55,7 @@ protected:
         summary << replay.note << "\n";
         for (size_t pass = 0; pass < replay.passes.size() && shell.game.playing; ++pass) {
             const int frameCounter = shell.frameCounter;
-            pushKeys(replay.passes[pass]);
+            pushReplayKeys(replay.passes[pass]);
             clearRecordedDelays();
             runLoopPass(shell);
             summary << "pass " << pass << " frame " << frameCounter << " keys "
@@ -111,10 +66,10 @@ protected:
     }
 
     void checkReplay(const std::string& name) {
-        const Replay replay = readReplay(kReplayFolder + name + ".replay");
+        const Replay replay = readReplay(replayPath(name + ".replay"));
         ASSERT_FALSE(replay.passes.empty()) << name;
         const std::string summary = play(replay);
-        const std::string expectedPath = kReplayFolder + name + ".expected";
+        const std::string expectedPath = replayPath(name + ".expected");
         const char* update = std::getenv("STEPFALL_UPDATE_REPLAYS");
         if (update != nullptr && std::string(update) == "1") {
             std::ofstream(expectedPath) << summary;

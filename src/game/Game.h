@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "gfx/Graphics.h"
+#include "gfx/PreparedPictures.h"
 
 // The largest board any level could use; a level lays out the top-left rows x columns
 // block of it.
@@ -72,6 +73,9 @@ public:
     Bonus bonuses[kBonusSlots] = {};
     Enemy enemies[kEnemyCount] = {};
     Graphics graphics;
+    // What every pass of play draws, drawn ahead on the screen by the first level set-up
+    // that finds one: the platforms in every size and the status line's texts.
+    PreparedPictures pictures;
 
     // Lays out the given level; a number outside 1 to 15 ends the game instead.
     void setUpLevel(int level);

@@ -4,12 +4,11 @@
 #include "game/BoardCells.h"
 #include "game/Game.h"
 #include "game/LevelTiers.h"
+#include "game/PlayPictures.h"
 
 namespace {
 
 constexpr int32_t kNewGameLives = 3;
-// A platform damaged to a size below this has sunk away until it comes back.
-constexpr int32_t kDamageSinksAwayBelowSize = 8;
 // A platform that the damage sinks away waits rand() % this many ticks.
 constexpr int32_t kDamageRespawnDelayChoices = 40;
 // Levels up to this one turn off their unused slots up to this slot (the tenth).
@@ -123,6 +122,7 @@ void placeEnemies(Game& game, const LevelTier& tier) {
 // level keeps both. A number outside the playable levels ends the game and leaves the
 // last board as it was.
 void Game::setUpLevel(int newLevel) {
+    preparePlayPictures(*this);
     if (newLevel == kFirstLevel) {
         score = 0;
         lives = kNewGameLives;

@@ -14,6 +14,10 @@ constexpr int kLevelLost = -1;
 // that the extra life and the enemy removal of the last five levels take part in play.
 constexpr int kHandledBonusSlots = 13;
 
+// A platform damaged at a level's set-up to a size below this has sunk away until it
+// comes back.
+constexpr int32_t kDamageSinksAwayBelowSize = 8;
+
 // A tier whose levels fill one bonus slot per level number.
 constexpr int32_t kOneBonusSlotPerLevel = -1;
 

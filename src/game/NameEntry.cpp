@@ -3,8 +3,8 @@
 #include "game/Game.h"
 #include "game/HandheldControls.h"
 #include "gfx/ImageLoader.h"
+#include "gfx/PicturePaths.h"
 #include "gfx/ScreenPicture.h"
-#include "shell/Assets.h"
 
 namespace {
 

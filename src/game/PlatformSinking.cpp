@@ -1,33 +1,10 @@
 #include "game/PlatformSinking.h"
 
-#include <SDL_gfxPrimitives.h>
-
 #include <cstdlib>
 
 #include "game/BoardCells.h"
 
 namespace {
-
-// An orange-brown ellipse with a black outline.
-struct Colour {
-    Uint8 red;
-    Uint8 green;
-    Uint8 blue;
-    Uint8 alpha;
-};
-constexpr Colour kPlatformFill{200, 115, 30, 255};
-constexpr Colour kPlatformOutline{0, 0, 0, 255};
-
-void drawPlatform(SDL_Surface* screen, const Platform& platform) {
-    const auto x = static_cast<Sint16>(platform.x);
-    const auto y = static_cast<Sint16>(platform.y);
-    const auto rx = static_cast<Sint16>(platform.rx);
-    const auto ry = static_cast<Sint16>(platform.ry);
-    filledEllipseRGBA(screen, x, y, rx, ry, kPlatformFill.red, kPlatformFill.green,
-                      kPlatformFill.blue, kPlatformFill.alpha);
-    ellipseRGBA(screen, x, y, rx, ry, kPlatformOutline.red, kPlatformOutline.green,
-                kPlatformOutline.blue, kPlatformOutline.alpha);
-}
 
 // One sinking tick for one platform. Returns whether it stands through the tick and so
 // is drawn: one that sinks away or comes back in this tick is not.
@@ -53,7 +30,29 @@ bool sinkPlatform(Platform& platform, bool isExit, const LevelTier& tier, int32_
     return true;
 }
 
+// A size and the smaller ones sinking ticks make of it, as long as the platform stands.
+void addSinkingSizes(std::vector<EllipseRadii>& sizes, EllipseRadii size, int32_t sinkStep) {
+    sizes.push_back(size);
+    while (size.ry - sinkStep >= kSmallestRadiusY) {
+        size.rx -= sinkStep;
+        size.ry -= sinkStep;
+        sizes.push_back(size);
+    }
+}
+
 }  // namespace
+
+std::vector<EllipseRadii> platformSizesOfAllLevels() {
+    std::vector<EllipseRadii> sizes;
+    for (const LevelTier& tier : kLevelTiers) {
+        addSinkingSizes(sizes, {tier.fullRx, tier.fullRy}, tier.sinkStep);
+        for (int32_t damage = kDamageSinksAwayBelowSize; damage < tier.damageSizeChoices;
+             ++damage) {
+            addSinkingSizes(sizes, {damage, damage - tier.sinkStep}, tier.sinkStep);
+        }
+    }
+    return sizes;
+}
 
 bool isSinkingTick(int frameCounter) {
     return frameCounter % kSinkPeriodPasses == 0;
@@ -69,7 +68,8 @@ void sinkAndDrawPlatforms(Game& game, const LevelTier& tier, SDL_Surface* screen
                 sinking ? sinkPlatform(platform, isExitCell(game, row, column), tier, game.sinkStep)
                         : platform.present;
             if (standing) {
-                drawPlatform(screen, platform);
+                game.pictures.drawEllipse(screen, kPlatformLook, platform.x, platform.y,
+                                          platform.rx, platform.ry);
             }
         }
     }

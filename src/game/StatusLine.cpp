@@ -1,3 +1,5 @@
+#include "game/StatusLine.h"
+
 #include "game/Game.h"
 #include "gfx/NumberFormatter.h"
 
@@ -11,9 +13,9 @@ struct StatusField {
     int numberX;
     int y;
 };
-constexpr StatusField kLevelField{"Level : ", 20, 80, 10};
-constexpr StatusField kLivesField{"Lives : ", 125, 195, 10};
-constexpr StatusField kScoreField{"Score : ", 20, 80, 20};
+constexpr StatusField kLevelField{kStatusLabels[0], 20, 80, 10};
+constexpr StatusField kLivesField{kStatusLabels[1], 125, 195, 10};
+constexpr StatusField kScoreField{kStatusLabels[2], 20, 80, 20};
 constexpr int kDecimal = 10;
 
 }  // namespace
@@ -23,15 +25,14 @@ SDL_Surface* Game::drawStatus(SDL_Surface* screen) {
     NumberFormatter formatter;
     // Room for any int with its sign: a score taken below zero by penalties shows its "-".
     char number[kNumberTextSize];
-    SDL_Surface* target = screen;
     const struct {
         const StatusField& field;
         int32_t value;
     } shown[] = {{kLevelField, level}, {kLivesField, lives}, {kScoreField, score}};
     for (const auto& item : shown) {
         formatter.format(item.value, number, kDecimal);
-        target = graphics.drawText(target, item.field.label, item.field.labelX, item.field.y);
-        target = graphics.drawText(target, number, item.field.numberX, item.field.y);
+        pictures.drawText(screen, item.field.label, item.field.labelX, item.field.y);
+        pictures.drawText(screen, number, item.field.numberX, item.field.y);
     }
-    return target;
+    return screen;
 }

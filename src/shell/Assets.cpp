@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "gfx/Graphics.h"
+#include "gfx/ScreenPutBack.h"
 
 namespace {
 
@@ -50,25 +51,14 @@ bool pictureDecodes(const char* path) {
 // written, which would otherwise take memory from the heap in the pass of play where a
 // bonus, an enemy or a digit first shows.
 void prepareScreenCopies(const Assets& assets, SDL_Surface* screen) {
-    if (screen == nullptr) {
-        return;
-    }
-    const SDL_PixelFormat* format = screen->format;
-    SDL_Surface* saved =
-        SDL_CreateRGBSurface(SDL_SWSURFACE, screen->w, screen->h, format->BitsPerPixel,
-                             format->Rmask, format->Gmask, format->Bmask, 0);
-    if (saved == nullptr) {
-        return;
-    }
-    Graphics graphics;
-    graphics.blit(screen, saved, 0, 0, 0, 0, screen->w, screen->h);
-    for (const PictureToLoad& picture : kStartUpPictures) {
-        SDL_Surface* surface = assets.*picture.slot;
-        graphics.blit(surface, screen, 0, 0, 0, 0, surface->w, surface->h);
-    }
-    graphics.prepareFont(screen);
-    graphics.blit(saved, screen, 0, 0, 0, 0, screen->w, screen->h);
-    SDL_FreeSurface(saved);
+    drawOnScreenThenPutBack(screen, [&assets](SDL_Surface* onScreen) {
+        Graphics graphics;
+        for (const PictureToLoad& picture : kStartUpPictures) {
+            SDL_Surface* surface = assets.*picture.slot;
+            graphics.blit(surface, onScreen, 0, 0, 0, 0, surface->w, surface->h);
+        }
+        graphics.prepareFont(onScreen);
+    });
 }
 
 }  // namespace

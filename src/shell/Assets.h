@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "gfx/ImageLoader.h"
+#include "gfx/PicturePaths.h"
 
 // The pictures loaded once at start-up. They are kept for the whole run.
 struct Assets {
@@ -19,9 +20,6 @@ struct Assets {
     SDL_Surface* introImage = nullptr;
     SDL_Surface* nameScreenImage = nullptr;
 };
-
-constexpr const char* kMenuPicturePath = "Images/menu.png";
-constexpr const char* kNameEntryPicturePath = "Images/menu2.jpg";
 
 // Loads the twelve start-up pictures in order, then makes sure the title menu's and the
 // name-entry screen's pictures decode too, since every screen sizes its blits by its

@@ -5,8 +5,8 @@
 #include "gfx/Graphics.h"
 #include "gfx/ImageLoader.h"
 #include "gfx/NumberFormatter.h"
+#include "gfx/PicturePaths.h"
 #include "gfx/ScreenPicture.h"
-#include "shell/Assets.h"
 
 namespace {
 
