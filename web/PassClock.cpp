@@ -34,17 +34,22 @@ int requestedStartLevel = -1;
 
 }  // namespace
 
+// clang-format off
 EM_JS(int, startLevelFromAddress, (), {
     var level = parseInt(new URLSearchParams(location.search).get('start-level'), 10);
     return isNaN(level) ? 0 : level;
 });
+// clang-format on
 
 // The seed given in the address, or -1.
+// clang-format off
 EM_JS(double, seedFromAddress, (), {
     var seed = parseInt(new URLSearchParams(location.search).get('seed'), 10);
     return isNaN(seed) || seed < 0 ? -1 : seed;
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, recordPass, (double ms, int ofPlay, int level), {
     var passes = window.stepfallPasses ||
                  (window.stepfallPasses = {all: {count: 0, ms: 0}, play: {count: 0, ms: 0}});
@@ -56,6 +61,7 @@ EM_JS(void, recordPass, (double ms, int ofPlay, int level), {
         passes.play.ms += ms;
     }
 });
+// clang-format on
 
 extern "C" {
 

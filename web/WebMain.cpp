@@ -18,6 +18,7 @@ constexpr const char* kGameFolder = "/stepfall";
 // Mounts the browser's storage and copies the kept score file, if any, into the game's
 // folder. Storage that cannot be had (a private window, a blocked IndexedDB) leaves the
 // game without a table, as a first run has.
+// clang-format off
 EM_ASYNC_JS(void, restoreScoreFile, (), {
     FS.mkdir('/stepfall-scores');
     FS.mount(IDBFS, {}, '/stepfall-scores');
@@ -31,9 +32,11 @@ EM_ASYNC_JS(void, restoreScoreFile, (), {
         FS.writeFile('/stepfall/data.dat', FS.readFile('/stepfall-scores/data.dat'));
     }
 });
+// clang-format on
 
 // Copies the score file the game saved into the browser's storage and waits until it is
 // written there.
+// clang-format off
 EM_ASYNC_JS(void, keepScoreFile, (), {
     if (!FS.analyzePath('/stepfall/data.dat').exists) return;
     FS.writeFile('/stepfall-scores/data.dat', FS.readFile('/stepfall/data.dat'));
@@ -44,11 +47,14 @@ EM_ASYNC_JS(void, keepScoreFile, (), {
         });
     });
 });
+// clang-format on
 
 // Tells the page that the run is over.
+// clang-format off
 EM_JS(void, showRunEnded, (int status), {
     if (Module.onRunEnded) Module.onRunEnded(status);
 });
+// clang-format on
 
 int main() {
     restoreScoreFile();
