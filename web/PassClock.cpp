@@ -6,7 +6,8 @@
 // counts as a pass of play when the game was playing before and after it and the only
 // pause in it was the loop's own: the standstills after a fall, a capture or a completed
 // level, and the title menu's wait, are the game's rules rather than its speed, and
-// window.stepfallPasses keeps them apart (all: every pass; play: passes of play only).
+// window.stepfallPasses keeps them apart (all: every pass; play: passes of play only;
+// each with its count, its milliseconds and how many of them were spent in SDL_Delay).
 //
 // For measuring and testing, the page can be opened with two parameters, which change
 // nothing without them:
@@ -28,8 +29,10 @@ namespace {
 constexpr int kNoStartLevel = 0;
 constexpr int kHighestLevel = 15;
 
-// Pauses asked of SDL_Delay in the pass now running, other than the loop's own.
+// Pauses asked of SDL_Delay in the pass now running, other than the loop's own, and the
+// time the pass has spent in SDL_Delay.
 int otherPausesThisPass = 0;
+double pausedMsThisPass = 0;
 int requestedStartLevel = -1;
 
 }  // namespace
@@ -50,27 +53,50 @@ EM_JS(double, seedFromAddress, (), {
 // clang-format on
 
 // clang-format off
-EM_JS(void, recordPass, (double ms, int ofPlay, int level), {
-    var passes = window.stepfallPasses ||
-                 (window.stepfallPasses = {all: {count: 0, ms: 0}, play: {count: 0, ms: 0}});
+EM_JS(void, recordPass, (double ms, double pausedMs, int ofPlay, int level), {
+    var passes = window.stepfallPasses || (window.stepfallPasses = {
+        all: {count: 0, ms: 0, pausedMs: 0}, play: {count: 0, ms: 0, pausedMs: 0}});
     passes.level = level;
-    passes.all.count++;
-    passes.all.ms += ms;
-    if (ofPlay) {
-        passes.play.count++;
-        passes.play.ms += ms;
+    [passes.all].concat(ofPlay ? [passes.play] : []).forEach(function(kind) {
+        kind.count++;
+        kind.ms += ms;
+        kind.pausedMs += pausedMs;
+    });
+});
+// clang-format on
+
+// Gives the browser its turn until the clock reaches the deadline (performance.now()
+// milliseconds), and no longer than it must. The browser's timers fire late, by a
+// millisecond or more on a busy machine, which at 20 passes a second costs a pass every
+// few seconds: the timer is set early by the lateness seen lately (at most a few
+// milliseconds), and what is left of the pause when it fires is waited out on the clock,
+// so that a pause never lasts less than the game asks for.
+// clang-format off
+EM_ASYNC_JS(void, sleepUntil, (double deadlineMs), {
+    var kMostEarlyMs = 4;
+    var early = Math.min(kMostEarlyMs, Module.stepfallTimerLateMs || 0);
+    var wanted = deadlineMs - performance.now() - early;
+    if (wanted > 0) {
+        var firesAt = performance.now() + wanted;
+        await new Promise(function(resolve) { setTimeout(resolve, wanted); });
+        var late = Math.max(0, performance.now() - firesAt);
+        Module.stepfallTimerLateMs = 0.8 * (Module.stepfallTimerLateMs || 0) + 0.2 * late;
+    }
+    while (performance.now() < deadlineMs) {
     }
 });
 // clang-format on
 
 extern "C" {
 
-// SDL_Delay as the library has it, noting the pauses that are not the loop's.
+// SDL_Delay waits as long as asked, noting the pauses that are not the loop's.
 void SDL_Delay(Uint32 ms) {
     if (ms != kLoopPauseMs) {
         ++otherPausesThisPass;
     }
-    emscripten_sleep(ms);
+    const double startMs = emscripten_get_now();
+    sleepUntil(startMs + ms);
+    pausedMsThisPass += emscripten_get_now() - startMs;
 }
 
 void __wrap_srand(unsigned seed) {
@@ -84,11 +110,12 @@ void __wrap__Z11runLoopPassR10ShellState(ShellState& shell) {
     }
     const bool playingBefore = shell.game.playing;
     otherPausesThisPass = 0;
+    pausedMsThisPass = 0;
     const double startMs = emscripten_get_now();
     __real__Z11runLoopPassR10ShellState(shell);
     const double passMs = emscripten_get_now() - startMs;
     const bool ofPlay = playingBefore && shell.game.playing && otherPausesThisPass == 0;
-    recordPass(passMs, ofPlay ? 1 : 0, shell.game.level);
+    recordPass(passMs, pausedMsThisPass, ofPlay ? 1 : 0, shell.game.level);
     if (!playingBefore && shell.game.playing && requestedStartLevel > kNoStartLevel &&
         requestedStartLevel <= kHighestLevel) {
         shell.game.setUpLevel(requestedStartLevel);

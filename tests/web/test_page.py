@@ -198,7 +198,10 @@ class GamePageTest(unittest.TestCase):
         play_ms = last["play"]["ms"] - first["play"]["ms"]
         play_rate = play_passes / (play_ms / 1000) if play_ms > 0 else 0
         all_passes = last["all"]["count"] - first["all"]["count"]
-        print(f"\nlevel 11: {play_rate:.2f} passes/s of play over {play_passes} passes; "
+        paused_ms = last["play"]["pausedMs"] - first["play"]["pausedMs"]
+        print(f"\nlevel 11: {play_rate:.2f} passes/s of play over {play_passes} passes, "
+              f"{play_ms / max(play_passes, 1):.2f} ms a pass of which "
+              f"{paused_ms / max(play_passes, 1):.2f} ms in the loop's pause; "
               f"{all_passes / elapsed:.2f} passes/s of wall time ({all_passes} passes in "
               f"{elapsed:.1f} s, the game's own pauses included)")
         self.assertGreaterEqual(play_passes, 1)
