@@ -73,7 +73,7 @@ EM_JS(void, recordPass, (double ms, double pausedMs, int ofPlay, int level), {
 // so that a pause never lasts less than the game asks for.
 // clang-format off
 EM_ASYNC_JS(void, sleepUntil, (double deadlineMs), {
-    var kMostEarlyMs = 4;
+    var kMostEarlyMs = 8;
     var early = Math.min(kMostEarlyMs, Module.stepfallTimerLateMs || 0);
     var wanted = deadlineMs - performance.now() - early;
     if (wanted > 0) {
