@@ -185,13 +185,9 @@ class GamePageTest(unittest.TestCase):
                            10, "play on level 11")
         self.page.save_canvas("level-11")
         started = time.monotonic()
-        enough = first["play"]["count"] + MEASURED_PASSES
         # Twice the time the passes take at the least rate; a slower page shows its rate.
-        deadline = started + 2 * MEASURED_PASSES / LEAST_PASSES_PER_S
-        last = self.page.passes()
-        while last["play"]["count"] < enough and time.monotonic() < deadline:
-            time.sleep(0.2)
-            last = self.page.passes()
+        last = self.page.wait_for_play_passes(first["play"]["count"] + MEASURED_PASSES,
+                                              2 * MEASURED_PASSES / LEAST_PASSES_PER_S)
         elapsed = time.monotonic() - started
         self.assertEqual(last["level"], 11)
         play_passes = last["play"]["count"] - first["play"]["count"]

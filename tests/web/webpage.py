@@ -234,6 +234,22 @@ class Page:
     def passes(self):
         return self.driver.execute_script("return window.stepfallPasses || null")
 
+    def wait_for_play_passes(self, count, timeout_s):
+        """The pass clock once it has counted this many passes of play, or when the time
+        is up. The page itself looks, four times a second, so that the wait costs the
+        game next to nothing."""
+        self.driver.set_script_timeout(timeout_s + 10)
+        return self.driver.execute_async_script("""
+          var done = arguments[arguments.length - 1], count = arguments[0];
+          var deadline = performance.now() + arguments[1] * 1000;
+          var timer = setInterval(function () {
+            var passes = window.stepfallPasses;
+            if (passes.play.count >= count || performance.now() > deadline) {
+              clearInterval(timer);
+              done(JSON.parse(JSON.stringify(passes)));
+            }
+          }, 250);""", count, timeout_s)
+
     # The score file in the browser's IndexedDB, read and written the way IDBFS keeps it.
     def stored_score_file(self):
         """The kept score file's text, or None when the page has kept none."""
