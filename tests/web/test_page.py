@@ -18,6 +18,8 @@ NEXT_SCREEN_TIMEOUT_S = 10
 LEVEL_ONE_SEED = 4
 PLAYER_SPRITE = "char.png"
 PLAYER_SPRITE_WIDTH = 11
+# The colours the prepared platform and text pictures may take as their transparent key.
+PREPARED_PICTURE_KEYS = [(255, 0, 255), (0, 255, 255), (255, 255, 0), (0, 0, 255)]
 LEVEL_ONE_SPACING_X = 65
 
 # A stored table of ten: a game left at once, with 0 points, does not enter it.
@@ -144,6 +146,11 @@ class GamePageTest(unittest.TestCase):
         self.page.press(Keys.SPACE)
         left, top = self.player_position()
         self.page.save_canvas("level-1")
+        # Keyed pictures are transparent where they should be: the player's white shows
+        # what lies behind, and the prepared platforms' key colour shows nowhere.
+        self.assertNotIn([255, 255, 255], self.page.under_white(PLAYER_SPRITE, left, top))
+        for key in PREPARED_PICTURE_KEYS:
+            self.assertEqual(self.page.count_colour(key), 0, key)
         self.page.press(Keys.ARROW_RIGHT)
         wait_until(lambda: self.page.find_sprite(PLAYER_SPRITE) == [[left + LEVEL_ONE_SPACING_X,
                                                                      top]],

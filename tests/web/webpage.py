@@ -141,6 +141,27 @@ window.stepfallTest = window.stepfallTest || {
     }
     return count;
   },
+  // How many canvas pixels have exactly this colour.
+  countColour: function (red, green, blue) {
+    var canvas = this.canvasPixels(), count = 0;
+    for (var c = 0; c < canvas.length; c += 4) {
+      if (canvas[c] === red && canvas[c + 1] === green && canvas[c + 2] === blue) count++;
+    }
+    return count;
+  },
+  // The canvas pixels under the kept sprite's pure white when its top-left corner is at
+  // (left, top): what shows through where the sprite is transparent.
+  underWhite: function (name, left, top) {
+    var canvas = this.canvasPixels(), sprite = this.pictures[name], under = [];
+    for (var y = 0; y < sprite.height; y++) {
+      for (var x = 0; x < sprite.width; x++) {
+        var s = (y * sprite.width + x) * 3, c = ((top + y) * 320 + left + x) * 4;
+        if (sprite.rgb[s] === 255 && sprite.rgb[s + 1] === 255 && sprite.rgb[s + 2] === 255)
+          under.push([canvas[c], canvas[c + 1], canvas[c + 2]]);
+      }
+    }
+    return under;
+  },
   // The top-left corners where the kept sprite shows whole on the canvas; its pure white
   // is transparent and not compared.
   findSprite: function (name, tolerance) {
@@ -208,6 +229,15 @@ class Page:
     def find_sprite(self, name, tolerance=SIXTEEN_BIT_ROUNDING):
         return self.driver.execute_script(
             "return stepfallTest.findSprite(arguments[0], arguments[1])", name, tolerance)
+
+    def count_colour(self, rgb):
+        return self.driver.execute_script(
+            "return stepfallTest.countColour(arguments[0], arguments[1], arguments[2])", *rgb)
+
+    def under_white(self, name, left, top):
+        return self.driver.execute_script(
+            "return stepfallTest.underWhite(arguments[0], arguments[1], arguments[2])",
+            name, left, top)
 
     def save_canvas(self, label):
         SHOTS_DIR.mkdir(parents=True, exist_ok=True)
