@@ -16,7 +16,8 @@ SOAK_PASSES ?= 200000
 SOAK_SEED ?= $(shell date +%s)
 
 .PHONY: all deps build build-asan build-bench play test fuzz kill-loop bench soak memcheck \
-	clean arm-deps arm build-armhf build-armel test-arm web-deps web play-web test-web
+	clean arm-deps arm build-armhf build-armel test-arm classic-sdl-root web-deps web play-web \
+	test-web
 
 all: build
 
@@ -63,12 +64,19 @@ kill-loop: build
 	STEPFALL_SAVE_KILLS=$(KILLS) ./$(BUILD_DIR)/tests/SaveKillTest
 
 # The cost of a pass: Google Benchmark on the dummy screen in one run, callgrind's
-# instruction counts split by code, and the peak memory of a scripted run of the program.
+# instruction counts split by code on the host's sdl12-compat and on the handheld's
+# classic SDL 1.2, and the peak memory of a scripted run of the program. Each SDL's table
+# is also written to $(BENCH_BUILD_DIR)/pass-instructions-*.txt.
 # docs/performance.md holds the figures.
-bench: build build-bench
+bench: build build-bench classic-sdl-root
 	./$(BENCH_BUILD_DIR)/bench/loop-pass-bench --benchmark_repetitions=5 \
 	  --benchmark_report_aggregates_only=true $(BENCH_ARGS)
-	scripts/count-pass-instructions $(BENCH_BUILD_DIR)
+	scripts/count-pass-instructions $(BENCH_BUILD_DIR) \
+	  >$(BENCH_BUILD_DIR)/pass-instructions-sdl12-compat.txt; status=$$?; \
+	  cat $(BENCH_BUILD_DIR)/pass-instructions-sdl12-compat.txt; exit $$status
+	scripts/count-pass-instructions --classic-sdl $(CLASSIC_SDL_ROOT) $(BENCH_BUILD_DIR) \
+	  >$(BENCH_BUILD_DIR)/pass-instructions-classic-sdl.txt; status=$$?; \
+	  cat $(BENCH_BUILD_DIR)/pass-instructions-classic-sdl.txt; exit $$status
 	scripts/measure-peak-memory $(BUILD_DIR)
 
 build-bench:
@@ -98,6 +106,14 @@ ARMHF_PACKAGES := libsdl1.2-compat-dev $(ARM_PACKAGES)
 ARMEL_PACKAGES := libsdl1.2-dev $(ARM_PACKAGES)
 # Tests labelled "window" need a real X server and stay on the host.
 ARM_CTEST := ctest --output-on-failure -j $(JOBS) -LE window
+
+# The handheld's classic SDL 1.2 built for the development machine (x86-64), for make
+# bench to count a pass on it: Debian's libsdl1.2debian unpacked into a root of its own in
+# the same cache, the way the ARM roots are made. Nothing is installed on the host.
+CLASSIC_SDL_ROOT := $(ARM_CACHE)/amd64-sdl12-root
+
+classic-sdl-root:
+	scripts/make-arm-root amd64 $(CLASSIC_SDL_ROOT) libsdl1.2debian
 
 arm-deps:
 	@scripts/install-deps g++-arm-linux-gnueabihf g++-arm-linux-gnueabi qemu-user-static

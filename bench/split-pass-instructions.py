@@ -22,7 +22,7 @@ ENTRY = ("runLoopPass", "runBarePass")
 
 # Which shared libraries make up each group, by file name.
 GROUPS = [
-    ("SDL (sdl12-compat, SDL 2)", re.compile(r"/libSDL-1\.2\.so|/libSDL2-2\.0\.so")),
+    ("SDL", re.compile(r"/libSDL-1\.2\.so|/libSDL2-2\.0\.so")),
     ("SDL_gfx", re.compile(r"/libSDL_gfx\.so")),
     ("C and C++ libraries", re.compile(r"/libc\.so|/libstdc\+\+\.so|/libm\.so|/libgcc_s\.so")),
     ("dynamic linker (first calls)", re.compile(r"/ld-linux")),

@@ -27,21 +27,35 @@
 namespace {
 int gfxDrawingCalls = 0;
 bool videoSurfaceHidden = false;
-bool recordingFlips = false;
-std::vector<std::vector<Uint8>> flippedFrames;
+// What a flip does with the frame it shows: nothing, keep it, or compare it with the
+// frame kept at the same flip. The kept frames' room is reused from game to game.
+enum class FlipUse { Ignore, Keep, Compare };
+FlipUse flipUse = FlipUse::Ignore;
+std::vector<std::vector<Uint8>> keptFrames;
+std::vector<Uint8> shownFrame;
+size_t flips = 0;
+size_t framesKept = 0;
+size_t framesDiffering = 0;
+size_t firstDifferingFlip = 0;
 
 // The screen's pixels, row by row, without the padding at the end of each row.
-std::vector<Uint8> pixelsOf(SDL_Surface* surface) {
+void copyPixels(SDL_Surface* surface, std::vector<Uint8>& pixels) {
     const size_t rowBytes = static_cast<size_t>(surface->w) * surface->format->BytesPerPixel;
-    std::vector<Uint8> pixels(rowBytes * static_cast<size_t>(surface->h));
+    pixels.resize(rowBytes * static_cast<size_t>(surface->h));
     SDL_LockSurface(surface);
     for (int row = 0; row < surface->h; ++row) {
         std::memcpy(&pixels[row * rowBytes],
                     static_cast<Uint8*>(surface->pixels) + row * surface->pitch, rowBytes);
     }
     SDL_UnlockSurface(surface);
+}
+
+std::vector<Uint8> pixelsOf(SDL_Surface* surface) {
+    std::vector<Uint8> pixels;
+    copyPixels(surface, pixels);
     return pixels;
 }
+
 }  // namespace
 
 // Without a video surface to find, a level set-up prepares nothing and the game draws
@@ -54,8 +68,19 @@ SDL_Surface* __wrap_SDL_GetVideoSurface() {
 
 int __real_SDL_Flip(SDL_Surface* screen);
 int __wrap_SDL_Flip(SDL_Surface* screen) {
-    if (recordingFlips) {
-        flippedFrames.push_back(pixelsOf(screen));
+    if (flipUse == FlipUse::Keep) {
+        if (flips == keptFrames.size()) {
+            keptFrames.emplace_back();
+        }
+        copyPixels(screen, keptFrames[flips]);
+    } else if (flipUse == FlipUse::Compare) {
+        copyPixels(screen, shownFrame);
+        if (flips >= framesKept || shownFrame != keptFrames[flips]) {
+            firstDifferingFlip = framesDiffering++ == 0 ? flips : firstDifferingFlip;
+        }
+    }
+    if (flipUse != FlipUse::Ignore) {
+        ++flips;
     }
     return __real_SDL_Flip(screen);
 }
@@ -154,6 +179,8 @@ TEST_F(PreparedDrawing, EveryPlatformSizeShowsTheEllipseCallsPixelsAtEveryScreen
     PreparedPictures pictures;
     pictures.prepare(screen, PicturesWanted{kPlatformLook, sizes, {}, nullptr});
     ASSERT_TRUE(pictures.preparedFor(screen));
+    std::vector<Uint8> prepared;
+    std::vector<Uint8> direct;
     for (const EllipseRadii& size : sizes) {
         for (int x : placesAlong(screen->w, size.rx)) {
             for (int y : placesAlong(screen->h, size.ry)) {
@@ -161,10 +188,11 @@ TEST_F(PreparedDrawing, EveryPlatformSizeShowsTheEllipseCallsPixelsAtEveryScreen
                 gfxDrawingCalls = 0;
                 pictures.drawEllipse(screen, kPlatformLook, x, y, size.rx, size.ry);
                 ASSERT_EQ(gfxDrawingCalls, 0) << "size " << size.rx << "x" << size.ry;
-                const std::vector<Uint8> prepared = pixelsOf(screen);
+                copyPixels(screen, prepared);
                 layNoise();
                 drawEllipseWithSdlGfx(screen, x, y, size.rx, size.ry);
-                ASSERT_TRUE(prepared == pixelsOf(screen))
+                copyPixels(screen, direct);
+                ASSERT_TRUE(prepared == direct)
                     << "radii " << size.rx << "," << size.ry << " at " << x << "," << y;
             }
         }
@@ -173,8 +201,8 @@ TEST_F(PreparedDrawing, EveryPlatformSizeShowsTheEllipseCallsPixelsAtEveryScreen
     EXPECT_GE(sizes.size(), 40u);
 }
 
-// A size that no level shows, another look or a screen of another format is drawn by
-// SDL_gfx itself, with the same pixels.
+// A size that no level shows, another look, a see-through look or a screen of another
+// format is drawn by SDL_gfx itself, with the same pixels.
 TEST_F(PreparedDrawing, WhatWasNotPreparedIsDrawnDirectly) {
     PreparedPictures pictures;
     pictures.prepare(screen, PicturesWanted{kPlatformLook, {{19, 15}}, {}, nullptr});
@@ -197,6 +225,12 @@ TEST_F(PreparedDrawing, WhatWasNotPreparedIsDrawnDirectly) {
         ellipseRGBA(screen, 150, 5, c.rx, c.ry, 0, 0, 0, 255);
         EXPECT_TRUE(drawn == pixelsOf(screen)) << c.what;
     }
+    const EllipseLook seeThroughLook{{200, 115, 30, 128}, {0, 0, 0, 255}};
+    PreparedPictures seeThrough;
+    seeThrough.prepare(screen, PicturesWanted{seeThroughLook, {{19, 15}}, {}, nullptr});
+    gfxDrawingCalls = 0;
+    seeThrough.drawEllipse(screen, seeThroughLook, 150, 100, 19, 15);
+    EXPECT_EQ(gfxDrawingCalls, 2) << "a see-through fill, which mixes with what lies under it";
     SDL_Surface* wide = SDL_CreateRGBSurface(SDL_SWSURFACE, 64, 64, 32, 0xff0000, 0xff00, 0xff, 0);
     ASSERT_NE(wide, nullptr);
     gfxDrawingCalls = 0;
@@ -250,7 +284,8 @@ protected:
         std::vector<std::string> passes;  // the keys before each pass
     };
 
-    std::vector<std::vector<Uint8>> playFrames(const Play& play, bool prepared) {
+    // Plays the game and gives each flipped frame to the given use; returns the flips.
+    size_t playFrames(const Play& play, bool prepared, FlipUse use) {
         shell->game = Game{};
         shell->frameCounter = 0;
         drainEvents();
@@ -262,31 +297,31 @@ protected:
         shell->game.setUpLevel(play.level);
         shell->game.lives = play.lives;
         preparedOnScreen = shell->game.pictures.preparedFor(screen);
-        flippedFrames.clear();
-        recordingFlips = true;
+        flips = 0;
+        flipUse = use;
         gfxDrawingCalls = 0;
         for (size_t pass = 0; pass < play.passes.size() && shell->game.playing; ++pass) {
             pushReplayKeys(play.passes[pass]);
             runLoopPass(*shell);
         }
-        recordingFlips = false;
+        flipUse = FlipUse::Ignore;
         videoSurfaceHidden = false;
-        return std::move(flippedFrames);
+        return flips;
     }
 
-    // Plays it both ways and compares frame by frame.
+    // Plays it with SDL_gfx alone keeping every frame, then with the pictures comparing
+    // each frame with the one kept at the same flip.
     void compareBothWays(const Play& play, const std::string& name) {
-        const auto direct = playFrames(play, false);
+        framesKept = playFrames(play, false, FlipUse::Keep);
         EXPECT_FALSE(preparedOnScreen) << name;
         EXPECT_GT(gfxDrawingCalls, 0) << name;
-        const auto fromPictures = playFrames(play, true);
+        ASSERT_GT(framesKept, 0u) << name;
+        framesDiffering = 0;
+        const size_t framesCompared = playFrames(play, true, FlipUse::Compare);
         EXPECT_TRUE(preparedOnScreen) << name;
         EXPECT_EQ(gfxDrawingCalls, 0) << name << ": a platform or text was drawn by SDL_gfx";
-        ASSERT_EQ(fromPictures.size(), direct.size()) << name;
-        ASSERT_FALSE(direct.empty()) << name;
-        for (size_t frame = 0; frame < direct.size(); ++frame) {
-            ASSERT_TRUE(fromPictures[frame] == direct[frame]) << name << ": flip " << frame;
-        }
+        EXPECT_EQ(framesCompared, framesKept) << name;
+        EXPECT_EQ(framesDiffering, 0u) << name << ": first at flip " << firstDifferingFlip;
     }
 
     bool preparedOnScreen = false;

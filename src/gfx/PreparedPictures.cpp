@@ -72,10 +72,14 @@ struct PreparedPictures::Store {
         }
     }
 
+    // The pictures copy exactly to a surface of the format they were drawn in.
     bool drawsOn(const SDL_Surface* surface) const {
+        if (surface == nullptr) {
+            return false;
+        }
         const SDL_PixelFormat* format = surface->format;
         return format->BitsPerPixel == bitsPerPixel && format->Rmask == rmask &&
-               format->Gmask == gmask && format->Bmask == bmask && canBeKeyed(format);
+               format->Gmask == gmask && format->Bmask == bmask && format->Amask == 0;
     }
 
     // A see-through picture in the screen's format, owned by the store; null on failure.
@@ -105,6 +109,10 @@ struct PreparedPictures::Store {
     }
 
     bool addEllipses(const PicturesWanted& wanted) {
+        // A see-through fill or outline mixes with what lies under it: no picture holds that.
+        if (look.fill.alpha != SDL_ALPHA_OPAQUE || look.outline.alpha != SDL_ALPHA_OPAQUE) {
+            return true;
+        }
         for (const EllipseRadii& radii : wanted.ellipseSizes) {
             largestRx = std::max(largestRx, radii.rx);
             largestRy = std::max(largestRy, radii.ry);
@@ -164,7 +172,8 @@ struct PreparedPictures::Store {
 
     SDL_Surface* text(const char* wanted) const {
         for (const auto& [shown, picture] : texts) {
-            if (std::strcmp(shown.c_str(), wanted) == 0) {
+            // Most texts a pass writes are numbers, told apart by their first character.
+            if (shown[0] == wanted[0] && std::strcmp(shown.c_str(), wanted) == 0) {
                 return picture;
             }
         }

@@ -24,8 +24,9 @@ struct EllipseRadii {
     int32_t ry;
 };
 
-// What to draw ahead: ellipses of one look in every size given, whole texts, and single
-// characters, all in black in the 8 x 8 font.
+// What to draw ahead: ellipses of one look in every size given (an ellipse whose colours
+// are not both opaque is left to direct drawing), whole texts, and single characters, all
+// in black in the 8 x 8 font.
 struct PicturesWanted {
     EllipseLook ellipseLook;
     std::vector<EllipseRadii> ellipseSizes;
