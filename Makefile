@@ -15,9 +15,9 @@ KILLS := 5000
 SOAK_PASSES ?= 200000
 SOAK_SEED ?= $(shell date +%s)
 
-.PHONY: all deps build build-asan build-bench play test fuzz kill-loop bench soak memcheck \
-	clean arm-deps arm build-armhf build-armel test-arm classic-sdl-root web-deps web play-web \
-	test-web
+.PHONY: all deps build build-asan build-bench play test package fuzz kill-loop bench soak \
+	memcheck clean arm-deps arm build-armhf build-armel test-arm handheld handheld-armel \
+	handheld-armhf classic-sdl-root web-deps web play-web test-web
 
 all: build
 
@@ -39,10 +39,16 @@ play: build
 	SDL12COMPAT_SCALE_METHOD=$${SDL12COMPAT_SCALE_METHOD:-nearest} \
 	./$(BUILD_DIR)/stepfall
 
+# The desktop's Debian package, build/stepfall_<version>_<arch>.deb. make test builds it
+# too, and lints, unpacks and plays it.
+package: build
+	cd $(BUILD_DIR) && cpack -G DEB
+
 # Every test, in the plain build and in the sanitizer build.
+# The handheld's zips are tested by make test-arm, which builds them.
 test: build build-asan
-	cd $(ASAN_BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
-	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+	cd $(ASAN_BUILD_DIR) && ctest --output-on-failure -j $(JOBS) -LE handheld
+	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) -LE handheld
 
 # Feeds the score-file reader with generated files for FUZZ_SECONDS. New inputs that
 # reach new code collect in $(FUZZ_BUILD_DIR)/corpus; the committed seeds and the test
@@ -103,7 +109,10 @@ ARMHF_ROOT := $(ARM_CACHE)/armhf-root
 ARMEL_ROOT := $(ARM_CACHE)/armel-root
 ARM_PACKAGES := libsdl-image1.2-dev libsdl-gfx1.2-dev libgtest-dev libc6-dev libstdc++6
 ARMHF_PACKAGES := libsdl1.2-compat-dev $(ARM_PACKAGES)
-ARMEL_PACKAGES := libsdl1.2-dev $(ARM_PACKAGES)
+# Debian's classic SDL 1.2: the armel root, and the handheld's static armhf build.
+ARM_SDL12_PACKAGES := libsdl1.2-dev $(ARM_PACKAGES)
+ARMEL_PACKAGES := $(ARM_SDL12_PACKAGES)
+ARMHF_SDL12_ROOT := $(ARM_CACHE)/armhf-sdl12-root
 # Tests labelled "window" need a real X server and stay on the host.
 ARM_CTEST := ctest --output-on-failure -j $(JOBS) -LE window
 
@@ -116,7 +125,8 @@ classic-sdl-root:
 	scripts/make-arm-root amd64 $(CLASSIC_SDL_ROOT) libsdl1.2debian
 
 arm-deps:
-	@scripts/install-deps g++-arm-linux-gnueabihf g++-arm-linux-gnueabi qemu-user-static
+	@scripts/install-deps g++-arm-linux-gnueabihf g++-arm-linux-gnueabi qemu-user-static \
+		zip unzip file
 
 build-armhf: arm-deps
 	scripts/make-arm-root armhf $(ARMHF_ROOT) $(ARMHF_PACKAGES)
@@ -132,14 +142,37 @@ build-armel: arm-deps
 
 arm: build-armhf build-armel
 
-# Both targets' unit tests under emulation: armhf on a Cortex-A7, armel on an ARM926.
-# The armel tests run even when armhf has failures, so that one run shows both.
-test-arm: arm
+# The handheld's own program, one per target: linked statically on Debian's classic
+# SDL 1.2 (sdl12-compat would load SDL 2 at run time), so that the device needs no
+# library at all, and zipped with its pictures, launcher and licences by handheld/make-zip
+# into dist/stepfall-ARCH.zip. Arguments: target, its root, its toolchain file's triplet.
+define build-handheld
+	scripts/make-arm-root $(1) $(2) $(ARM_SDL12_PACKAGES)
+	cmake -S . -B build-handheld-$(1) --toolchain cmake/$(3).cmake -DSTEPFALL_ARM_ROOT=$(2) \
+		-DSTEPFALL_HANDHELD_STATIC=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build build-handheld-$(1) -j $(JOBS)
+	handheld/make-zip $(1) build-handheld-$(1) $(2) dist/stepfall-$(1).zip
+endef
+
+handheld-armel: arm-deps
+	$(call build-handheld,armel,$(ARMEL_ROOT),arm-linux-gnueabi)
+
+handheld-armhf: arm-deps
+	$(call build-handheld,armhf,$(ARMHF_SDL12_ROOT),arm-linux-gnueabihf)
+
+handheld: handheld-armel handheld-armhf
+
+# Both targets' unit tests under emulation: armhf on a Cortex-A7, armel on an ARM926;
+# then the handheld's zips, unpacked and started under emulation by a test of the host
+# build. Every part runs even when an earlier one has failures, so that one run shows all.
+test-arm: arm handheld build
 	@status=0; \
 	for target in armhf armel; do \
 		echo "Unit tests for $$target under emulation"; \
 		(cd build-$$target && $(ARM_CTEST)) || status=1; \
 	done; \
+	echo "The handheld's zips"; \
+	(cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) -L handheld) || status=1; \
 	exit $$status
 
 # The browser: the same program built with Debian's emscripten into a static page in
@@ -171,4 +204,4 @@ test-web: build web
 
 clean:
 	rm -rf $(BUILD_DIR) $(ASAN_BUILD_DIR) $(FUZZ_BUILD_DIR) $(BENCH_BUILD_DIR) build-armhf build-armel \
-		$(WEB_DIR) $(WEB_CMAKE_DIR)
+		build-handheld-armel build-handheld-armhf dist $(WEB_DIR) $(WEB_CMAKE_DIR)

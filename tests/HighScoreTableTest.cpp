@@ -9,6 +9,8 @@
 #include <climits>
 #include <csignal>
 #include <cstring>
+#include <filesystem>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -198,6 +200,139 @@ TEST(HighScoreFile, FailedSaveReportsAndLeavesTheOldFileAlone) {
     }
     EXPECT_EQ(namesInFolder(folder.path()), std::vector<std::string>{"data.dat"});
     EXPECT_EQ(readWholeFile(folderInTheWay + "/keep"), "kept");
+}
+
+// Everything under a folder, by its path there: a link as the text it holds, a file as
+// its contents, a folder as "/". Links are not followed.
+std::map<std::string, std::string> treeOf(const std::string& root) {
+    namespace fs = std::filesystem;
+    std::map<std::string, std::string> tree;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root)) {
+        const std::string name = entry.path().lexically_relative(root).string();
+        if (entry.is_symlink()) {
+            tree[name] = "-> " + fs::read_symlink(entry.path()).string();
+        } else if (entry.is_directory()) {
+            tree[name] = "/";
+        } else {
+            tree[name] = readWholeFile(entry.path().string());
+        }
+    }
+    return tree;
+}
+
+// A player's game folder whose data.dat is a link into a synced folder. Each layout
+// makes the folders game/ and synced/ under root and the links of its case; the file
+// they finally lead to, when it is there, holds an old table.
+const char* const kOldTable = "1\nOLD\n";
+
+void makeFolders(const std::string& root) {
+    std::filesystem::create_directories(root + "/game");
+    std::filesystem::create_directories(root + "/synced");
+}
+
+void link(const std::string& root, const std::string& linkPath, const std::string& text) {
+    std::filesystem::create_symlink(text, root + "/" + linkPath);
+}
+
+// game/data.dat, then game/link1 ... up to count links, the last one into synced/.
+void chainOfLinks(const std::string& root, int count) {
+    makeFolders(root);
+    writeWholeFile(root + "/synced/scores.dat", kOldTable);
+    std::string from = "game/data.dat";
+    for (int i = 1; i < count; ++i) {
+        link(root, from, "link" + std::to_string(i));
+        from = "game/link" + std::to_string(i);
+    }
+    link(root, from, "../synced/scores.dat");
+}
+
+// Saving through the link replaces the file it finally leads to, in one step as ever,
+// and leaves every link as it was and nothing else behind. A relative link is read from
+// its own folder, not from where the program runs.
+TEST(HighScoreFile, SaveThroughALinkReplacesTheFileItLeadsToAndKeepsTheLink) {
+    const struct {
+        const char* what;
+        void (*layOut)(const std::string& root);
+        const char* finalFile;
+    } cases[] = {
+        {"an absolute link",
+         [](const std::string& root) {
+             makeFolders(root);
+             writeWholeFile(root + "/synced/scores.dat", kOldTable);
+             link(root, "game/data.dat", root + "/synced/scores.dat");
+         },
+         "synced/scores.dat"},
+        {"a relative link",
+         [](const std::string& root) {
+             makeFolders(root);
+             writeWholeFile(root + "/synced/scores.dat", kOldTable);
+             link(root, "game/data.dat", "../synced/scores.dat");
+         },
+         "synced/scores.dat"},
+        {"a chain of relative links, each read from its own folder",
+         [](const std::string& root) {
+             makeFolders(root);
+             std::filesystem::create_directories(root + "/relay/kept");
+             writeWholeFile(root + "/relay/kept/scores.dat", kOldTable);
+             link(root, "game/data.dat", "../relay/data.dat");
+             link(root, "relay/data.dat", "kept/scores.dat");
+         },
+         "relay/kept/scores.dat"},
+        {"a link to a file not there yet, which is made",
+         [](const std::string& root) {
+             makeFolders(root);
+             link(root, "game/data.dat", "../synced/scores.dat");
+         },
+         "synced/scores.dat"},
+        {"forty links, as many as the system follows",
+         [](const std::string& root) { chainOfLinks(root, 40); }, "synced/scores.dat"},
+    };
+    const HighScoreTable table = loadedFixture("eleven-records.dat");
+    const std::string tableText = savedText(table);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir folder;
+        c.layOut(folder.path());
+        std::map<std::string, std::string> expected = treeOf(folder.path());
+        expected[c.finalFile] = tableText;
+        EXPECT_TRUE(table.save(folder.file("game/data.dat").c_str()));
+        EXPECT_EQ(treeOf(folder.path()), expected);
+    }
+}
+
+// A loop of links, or a chain longer than the system follows, leads to no file: the save
+// fails as others do, in one line naming the file and the reason, and changes nothing.
+TEST(HighScoreFile, SaveThroughALoopOrTooLongAChainOfLinksFailsAndChangesNothing) {
+    const struct {
+        const char* what;
+        void (*layOut)(const std::string& root);
+    } cases[] = {
+        {"a link to itself",
+         [](const std::string& root) {
+             makeFolders(root);
+             link(root, "game/data.dat", "data.dat");
+         }},
+        {"a loop of two links",
+         [](const std::string& root) {
+             makeFolders(root);
+             link(root, "game/data.dat", "../synced/scores.dat");
+             link(root, "synced/scores.dat", "../game/data.dat");
+         }},
+        {"forty-one links", [](const std::string& root) { chainOfLinks(root, 41); }},
+    };
+    const HighScoreTable table = loadedFixture("eleven-records.dat");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir folder;
+        c.layOut(folder.path());
+        const std::map<std::string, std::string> before = treeOf(folder.path());
+        const std::string path = folder.file("game/data.dat");
+        CapturedStderr messages;
+        EXPECT_FALSE(table.save(path.c_str()));
+        EXPECT_EQ(messages.text(),
+                  "Couldn't save the high scores to " + path + ": " + std::strerror(ELOOP) + "\n");
+        EXPECT_EQ(treeOf(folder.path()), before);
+    }
 }
 
 // What a save made under a fault left behind, as the process that made it saw it.

@@ -1,8 +1,10 @@
 // A power cut or a killed process in the middle of saving the high scores must never
 // cost the table: data.dat afterwards holds one whole table, the one saved before or
-// the one being saved, never a mix of the two or an empty file.
+// the one being saved, never a mix of the two or an empty file. The same holds for the
+// file a linked data.dat points to, and the link stays.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -45,16 +47,33 @@ bool waitUntilSaving(const ChildProcess& saver) {
     return true;
 }
 
-TEST(SaveKill, EveryKillDuringSavingLeavesOneWholeTable) {
+// Where a player's link leads: a file in a synced folder beside the game's.
+const char* const kLinkText = "synced/scores.dat";
+
+// What a link names, or "" when path is no link.
+std::string linkText(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::read_symlink(path, error).string();
+}
+
+class SaveKill : public ::testing::TestWithParam<bool> {};
+
+TEST_P(SaveKill, EveryKillDuringSavingLeavesOneWholeTable) {
     constexpr unsigned kSeed = 11;
     // A save to the disk takes some milliseconds: a kill at any moment up to this long
     // after the first save began falls somewhere in the first few saves.
     constexpr int kLatestKillUs = 25000;
+    const bool linked = GetParam();
     std::srand(kSeed);
     TempDir folder;  // on the disk itself, where the flush takes real time
-    const std::string scoreFile = folder.file("data.dat");
+    const std::string linkFile = folder.file("data.dat");
+    const std::string scoreFile = linked ? folder.file(kLinkText) : linkFile;
     writeWholeFile(folder.file("a.dat"), kTableA);
     writeWholeFile(folder.file("b.dat"), kTableB);
+    if (linked) {
+        ASSERT_TRUE(std::filesystem::create_directory(folder.file("synced")));
+        ASSERT_EQ(symlink(kLinkText, linkFile.c_str()), 0);
+    }
     writeWholeFile(scoreFile, kTableA);
 
     const int kills = killCount();
@@ -76,21 +95,30 @@ TEST(SaveKill, EveryKillDuringSavingLeavesOneWholeTable) {
         } else if (left == kTableB) {
             ++leftB;
         } else {
-            FAIL() << "kill " << kill << " left data.dat holding \"" << left << "\"";
+            FAIL() << "kill " << kill << " left " << scoreFile << " holding \"" << left << "\"";
         }
+        ASSERT_EQ(linkText(linkFile), linked ? kLinkText : "") << "kill " << kill;
         // The new table was still on its way to the disk when the kill came.
         if (std::filesystem::exists(replacementPathFor(scoreFile))) {
             ++killedBeforeTheRename;
         }
     }
-    std::cout << kills << " kills: data.dat held table A " << leftA << " times and table B "
-              << leftB << " times; " << killedBeforeTheRename
+    std::cout << kills << " kills: " << (linked ? kLinkText : "data.dat") << " held table A "
+              << leftA << " times and table B " << leftB << " times; " << killedBeforeTheRename
               << " kills came in the middle of a save, before its rename\n";
     // Saves were finished (each table was left at times) and others were cut off in the
     // middle; otherwise the kills proved nothing.
     EXPECT_GT(leftA, 0);
     EXPECT_GT(leftB, 0);
     EXPECT_GT(killedBeforeTheRename, 0);
+    if (linked) {
+        EXPECT_FALSE(std::filesystem::exists(replacementPathFor(linkFile)));
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(PlainAndLinked, SaveKill, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "LinkedScoreFile" : "ScoreFile");
+                         });
 
 }  // namespace

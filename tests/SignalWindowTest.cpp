@@ -5,6 +5,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <climits>
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -33,6 +35,43 @@ const char* const kTenNegativeScores =
 const char* const kWithTheNewName =
     "0\nBAA\n-1\nONE\n-2\nTWO\n-3\nTRE\n-4\nFOR\n"
     "-5\nFIV\n-6\nSIX\n-7\nSEV\n-8\nEIT\n-9\nNIN\n";
+
+// The score saved under a name, or kNoScore when no record has that name.
+constexpr int kNoScore = INT_MIN;
+int scoreSavedUnder(const std::string& table, const std::string& name) {
+    std::istringstream lines(table);
+    std::string score;
+    std::string savedName;
+    while (std::getline(lines, score) && std::getline(lines, savedName)) {
+        if (savedName == name) {
+            return std::stoi(score);
+        }
+    }
+    return kNoScore;
+}
+
+// The table with the new name, then the game stopped in play entered under "AAA": below
+// any older entry of the same score, and the tenth pushed out.
+std::string withTheGameInPlay(int score) {
+    std::istringstream lines(kWithTheNewName);
+    std::string table;
+    std::string oldScore;
+    std::string oldName;
+    bool entered = false;
+    int records = 0;
+    while (records < 10 && std::getline(lines, oldScore) && std::getline(lines, oldName)) {
+        if (!entered && score > std::stoi(oldScore)) {
+            table += std::to_string(score) + "\nAAA\n";
+            entered = true;
+            ++records;
+        }
+        if (records < 10) {
+            table += oldScore + "\n" + oldName + "\n";
+            ++records;
+        }
+    }
+    return table;
+}
 
 // The splash screens alone take eight seconds; a slow build takes longer.
 constexpr int kScreenTimeoutMs = 40000;
@@ -124,7 +163,9 @@ protected:
 
 // Brings the game to the screen: the name asked for at the first visit to the menu
 // (one "up": the name reads "BAA"), then the menu itself once the name is taken, then
-// a game started from the menu.
+// a game started from the menu. Stopped in play, that game is settled before the run
+// ends: its score beats the tenth, now -9, and enters the table under the name as it
+// stands.
 TEST_P(SignalWindowTest, StoppedProgramEndsWithStatusZeroAndKeepsEveryScore) {
     const auto [signalNumber, screen] = GetParam();
     writeWholeFile(folder.scoreFile(), kTenNegativeScores);
@@ -164,7 +205,17 @@ TEST_P(SignalWindowTest, StoppedProgramEndsWithStatusZeroAndKeepsEveryScore) {
     ASSERT_TRUE(game.waitFor(kExitTimeoutMs)) << "the program did not end";
     EXPECT_EQ(game.termSignal(), 0) << "killed by the signal instead of quitting";
     EXPECT_EQ(game.exitStatus(), 0) << game.standardError();
-    EXPECT_EQ(readWholeFile(folder.scoreFile()), kWithTheNewName);
+    const std::string saved = readWholeFile(folder.scoreFile());
+    if (screen == Screen::Play) {
+        const int played = scoreSavedUnder(saved, "AAA");
+        ASSERT_NE(played, kNoScore) << "the game in play was not entered:\n" << saved;
+        // Standing still on level 1 the score moves only when a points bonus lands on the
+        // player, by 100 each time.
+        EXPECT_TRUE(played >= 0 && played % 100 == 0) << played;
+        EXPECT_EQ(saved, withTheGameInPlay(played));
+    } else {
+        EXPECT_EQ(saved, kWithTheNewName);
+    }
     EXPECT_FALSE(std::filesystem::exists(folder.file("data.dat.tmp")));
 }
 
@@ -196,28 +247,84 @@ bool catchesSignal(pid_t pid, int signalNumber) {
     return false;
 }
 
+// Starts the program with no display in its folder and stops it with SIGTERM during the
+// splash screens, once SDL has started and turns the signal into a quit request; the
+// request takes effect on the first visit to the menu. No window is needed.
+::testing::AssertionResult stopDuringSplashScreens(ChildProcess& game) {
+    if (!game.start()) {
+        return ::testing::AssertionFailure() << "the program did not start";
+    }
+    for (int waited = 0; waited < kScreenTimeoutMs && !catchesSignal(game.pid(), SIGTERM);
+         waited += 20) {
+        sleepMs(20);
+    }
+    if (!catchesSignal(game.pid(), SIGTERM)) {
+        return ::testing::AssertionFailure()
+               << "the signal is never caught: " << game.standardError();
+    }
+    game.signal(SIGTERM);
+    if (!game.waitFor(kScreenTimeoutMs)) {
+        return ::testing::AssertionFailure() << "the program did not end";
+    }
+    return ::testing::AssertionSuccess();
+}
+
 // The save at the end of a stopped run cannot be written (the temporary file's place is
 // taken by a folder): the run still ends with status 0, one line says why, and the
-// previous table stays whole. No window is needed: the signal comes during the splash
-// screens and takes effect on the first visit to the menu.
+// previous table stays whole.
 TEST(SignalWithFailedSave, StoppedProgramWhoseSaveFailsSaysSoAndKeepsThePreviousTable) {
     GameFolder folder;
     writeWholeFile(folder.scoreFile(), kTenNegativeScores);
     ASSERT_TRUE(std::filesystem::create_directory(folder.file("data.dat.tmp")));
     ChildProcess game({stepfallBinary()}, folder.path(), {{"SDL_VIDEODRIVER", "dummy"}});
-    ASSERT_TRUE(game.start());
-    for (int waited = 0; waited < kScreenTimeoutMs && !catchesSignal(game.pid(), SIGTERM);
-         waited += 20) {
-        sleepMs(20);
-    }
-    ASSERT_TRUE(catchesSignal(game.pid(), SIGTERM)) << game.standardError();
-
-    game.signal(SIGTERM);
-    ASSERT_TRUE(game.waitFor(kScreenTimeoutMs)) << "the program did not end";
+    ASSERT_TRUE(stopDuringSplashScreens(game));
     EXPECT_EQ(game.exitStatus(), 0);
     EXPECT_EQ(game.standardError(), std::string("Couldn't save the high scores to data.dat: ") +
                                         std::strerror(EEXIST) + "\n");
     EXPECT_EQ(readWholeFile(folder.scoreFile()), kTenNegativeScores);
+}
+
+// What a link names, or "" when path is no link.
+std::string linkText(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::read_symlink(path, error).string();
+}
+
+// A player's data.dat linked into a synced folder: the stopped run reads the table
+// through the link and saves the new one there (the first visit to the menu takes
+// the name "AAA" for a score of 0), and the link stays a link.
+TEST(SignalWithLinkedScoreFile, StoppedProgramSavesThroughTheLinkAndKeepsIt) {
+    GameFolder folder;
+    ASSERT_TRUE(std::filesystem::create_directory(folder.file("synced")));
+    writeWholeFile(folder.file("synced/scores.dat"), kTenNegativeScores);
+    ASSERT_EQ(symlink("synced/scores.dat", folder.scoreFile().c_str()), 0);
+    ChildProcess game({stepfallBinary()}, folder.path(), {{"SDL_VIDEODRIVER", "dummy"}});
+    ASSERT_TRUE(stopDuringSplashScreens(game));
+    EXPECT_EQ(game.exitStatus(), 0);
+    EXPECT_EQ(game.standardError(), "");
+    EXPECT_EQ(linkText(folder.scoreFile()), "synced/scores.dat");
+    EXPECT_EQ(readWholeFile(folder.file("synced/scores.dat")),
+              "0\nAAA\n-1\nONE\n-2\nTWO\n-3\nTRE\n-4\nFOR\n"
+              "-5\nFIV\n-6\nSIX\n-7\nSEV\n-8\nEIT\n-9\nNIN\n");
+    EXPECT_FALSE(std::filesystem::exists(folder.file("synced/scores.dat.tmp")));
+    EXPECT_FALSE(std::filesystem::exists(folder.file("data.dat.tmp")));
+}
+
+// A data.dat in a loop of links leads to no file: the stopped run ends at once with
+// status 0 and one line naming data.dat and the reason, and the links stay as they were.
+TEST(SignalWithLinkedScoreFile, StoppedProgramWhoseLinksLoopSaysSoAndLeavesThem) {
+    GameFolder folder;
+    ASSERT_TRUE(std::filesystem::create_directory(folder.file("synced")));
+    ASSERT_EQ(symlink("synced/scores.dat", folder.scoreFile().c_str()), 0);
+    ASSERT_EQ(symlink("../data.dat", folder.file("synced/scores.dat").c_str()), 0);
+    ChildProcess game({stepfallBinary()}, folder.path(), {{"SDL_VIDEODRIVER", "dummy"}});
+    ASSERT_TRUE(stopDuringSplashScreens(game));
+    EXPECT_EQ(game.exitStatus(), 0);
+    EXPECT_EQ(game.standardError(), std::string("Couldn't save the high scores to data.dat: ") +
+                                        std::strerror(ELOOP) + "\n");
+    EXPECT_EQ(linkText(folder.scoreFile()), "synced/scores.dat");
+    EXPECT_EQ(linkText(folder.file("synced/scores.dat")), "../data.dat");
+    EXPECT_FALSE(std::filesystem::exists(folder.file("data.dat.tmp")));
 }
 
 }  // namespace

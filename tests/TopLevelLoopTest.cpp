@@ -1,5 +1,3 @@
-#include "shell/TopLevelLoop.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -7,7 +5,23 @@
 #include <vector>
 
 #include "FakeDelay.h"
+#include "ScoreFixtures.h"
+#include "ShellWithPictures.h"
 #include "TestScreen.h"
+#include "shell/TopLevelLoop.h"
+
+namespace {
+// The queue can be made to refuse what the game puts on it, as a full queue does.
+bool queueIsFull = false;
+}  // namespace
+
+extern "C" {
+int __real_SDL_PushEvent(SDL_Event* event);
+
+int __wrap_SDL_PushEvent(SDL_Event* event) {
+    return queueIsFull ? -1 : __real_SDL_PushEvent(event);
+}
+}
 
 namespace {
 
@@ -28,7 +42,7 @@ struct InputCase {
     int columnStep;
     int rowStep;
     bool stillPlaying;
-    bool quit;
+    bool quitPassedOn;  // left on the queue for the title menu of the next pass
 };
 
 const InputCase kInputTable[] = {
@@ -52,7 +66,7 @@ const InputCase kInputTable[] = {
     {"X", [] { pushButtonDown(14); }, 0, 0, true, false},
     {"key released", [] { pushKeyUp(SDLK_UP); }, 0, 0, true, false},
     {"button released", [] { pushButtonUp(6); }, 0, 0, true, false},
-    {"window closed", [] { pushQuit(); }, 0, 0, true, true},
+    {"window closed", [] { pushQuit(); }, 0, 0, false, true},
 };
 
 class LoopInputTest : public ScreenTest {};
@@ -67,9 +81,45 @@ TEST_F(LoopInputTest, EachEventDoesWhatTheControlsSay) {
         EXPECT_EQ(game.playerColumn, 2 + c.columnStep);
         EXPECT_EQ(game.playerRow, 1 + c.rowStep);
         EXPECT_EQ(game.playing, c.stillPlaying);
-        EXPECT_EQ(quitRequested, c.quit);
+        EXPECT_FALSE(quitRequested);
+        SDL_Event left{};
+        EXPECT_EQ(SDL_PollEvent(&left), c.quitPassedOn ? 1 : 0);
+        EXPECT_EQ(left.type, c.quitPassedOn ? SDL_QUIT : 0);
         EXPECT_EQ(pendingEventCount(), 0);
     }
+}
+
+// A request to end the program ends the game as ESC does: later events of the batch
+// still move the ended game's player, and two requests reach the menu as one. When the
+// menu of this pass has already chosen to quit, nothing is passed on.
+TEST_F(LoopInputTest, QuitRequestEndsTheGameAndReachesTheNextMenuOnce) {
+    for (const bool menuChoseQuit : {false, true}) {
+        SCOPED_TRACE(menuChoseQuit ? "after the menu's quit" : "during play");
+        Game game = gameInTheMiddle();
+        bool quitRequested = menuChoseQuit;
+        pushQuit();
+        pushKeyDown(SDLK_RIGHT);
+        pushQuit();
+        handlePendingInput(game, quitRequested);
+        EXPECT_FALSE(game.playing);
+        EXPECT_EQ(game.playerColumn, 3);
+        EXPECT_EQ(quitRequested, menuChoseQuit);
+        EXPECT_EQ(pendingEventCount(), menuChoseQuit ? 0 : 1);
+        drainEvents();
+    }
+}
+
+// With no room on the queue for the request, the run ends after this pass, as the menu's
+// quit would end it, rather than the request being lost.
+TEST_F(LoopInputTest, QuitRequestWithNoRoomOnTheQueueEndsTheRunAfterThisPass) {
+    Game game = gameInTheMiddle();
+    bool quitRequested = false;
+    pushQuit();
+    queueIsFull = true;
+    handlePendingInput(game, quitRequested);
+    queueIsFull = false;
+    EXPECT_FALSE(game.playing);
+    EXPECT_TRUE(quitRequested);
 }
 
 TEST_F(LoopInputTest, EventsBehindEscInTheSameBatchStillMoveThePlayer) {
@@ -109,8 +159,8 @@ protected:
     void TearDown() override {
         Assets& a = shell->assets;
         for (SDL_Surface* s : {a.playerImage, a.portalImage, a.pointsImage, a.penaltyImage,
-                               a.extraLifeImage, a.enemyRemovalImage, a.enemyImage1,
-                               a.enemyImage2, a.enemyImage3, a.backgroundImage}) {
+                               a.extraLifeImage, a.enemyRemovalImage, a.enemyImage1, a.enemyImage2,
+                               a.enemyImage3, a.backgroundImage}) {
             SDL_FreeSurface(s);
         }
         ScreenTest::TearDown();
@@ -142,11 +192,70 @@ TEST_F(LoopPassTest, CounterHoldsTenThousandForOnePassThenZero) {
     EXPECT_EQ(shell->frameCounter, 0);
 }
 
-TEST_F(LoopPassTest, QuitRequestDuringPlayEndsTheRunAfterThisPass) {
-    pushQuit();
-    runLoopPass(*shell);
-    EXPECT_TRUE(shell->quitRequested);
-    EXPECT_EQ(recordedDelays().back(), Uint32{kLoopPauseMs});
+// A request to end the program during play (the window closed, the process stopped) ends
+// the game as ESC would; the title menu of the next pass settles it, the name taken as it
+// stands when the score enters the table, and quits.
+class QuitDuringPlayTest : public ShellWithPicturesTest {};
+
+TEST_F(QuitDuringPlayTest, GameIsSettledByTheMenuBeforeTheRunEnds) {
+    const Rows tenScores = {{1000, "ONE"}, {900, "TWO"}, {800, "TRE"}, {700, "FOR"}, {600, "FIV"},
+                            {500, "SIX"},  {400, "SEV"}, {300, "EIT"}, {200, "NIN"}, {100, "TEN"}};
+    const struct {
+        const char* what;
+        Rows before;
+        int score;
+        Rows after;
+    } cases[] = {
+        {"an empty table and 5,000 points on level 1", {}, 5000, {{5000, "AAA"}}},
+        {"a score that beats the tenth",
+         tenScores,
+         150,
+         {{1000, "ONE"},
+          {900, "TWO"},
+          {800, "TRE"},
+          {700, "FOR"},
+          {600, "FIV"},
+          {500, "SIX"},
+          {400, "SEV"},
+          {300, "EIT"},
+          {200, "NIN"},
+          {150, "AAA"},
+          {100, "TEN"}}},
+        {"a score equal to the tenth", tenScores, 100, tenScores},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        shell->table = HighScoreTable{};
+        for (const Row& row : c.before) {
+            shell->table.add(row.first, row.second.c_str());
+        }
+        shell->quitRequested = false;
+        Game& game = shell->game;
+        game.playing = true;
+        game.setUpLevel(1);
+        // No bonus within the player's reach: the score stays as the case sets it.
+        for (Bonus& bonus : game.bonuses) {
+            bonus.active = false;
+        }
+        game.score = c.score;
+
+        pushQuit();
+        runLoopPass(*shell);
+        EXPECT_FALSE(game.playing);
+        EXPECT_FALSE(shell->quitRequested);
+
+        clearRecordedDelays();
+        runLoopPass(*shell);
+        EXPECT_TRUE(shell->quitRequested);
+        EXPECT_EQ(rowsOf(shell->table), c.after);
+        const bool entered = c.after != c.before;
+        EXPECT_EQ(game.score, entered ? 0 : c.score);
+        // The name entry came up for one pass, then the loop's pause.
+        const std::vector<Uint32> namePass = {80, kLoopPauseMs};
+        const std::vector<Uint32> menuOnly = {kLoopPauseMs};
+        EXPECT_EQ(recordedDelays(), entered ? namePass : menuOnly);
+        EXPECT_EQ(pendingEventCount(), 0);
+    }
 }
 
 }  // namespace

@@ -22,6 +22,10 @@ What the game does with these files:
                   collapses to that white as well, so no wanted pixel may be
                   that bright.  The full-screen PNGs are loaded with the same
                   key, so they must contain no such pixel at all.
+
+It also draws the desktop package's icons, desktop/icons/NxN/stepfall.png
+for the sizes of the hicolor theme: the player on a platform under the dusk
+sky, with real transparency (these are not read by the game).
 """
 
 import math
@@ -34,6 +38,8 @@ from PIL import Image, ImageChops, ImageDraw, ImageFilter
 W, H = 320, 240
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 OUT = os.path.join(ROOT, "Images")
+ICON_OUT = os.path.join(ROOT, "desktop", "icons")
+ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
 
 KEY = (255, 255, 255)          # colour key: see-through in the game
 
@@ -1629,6 +1635,47 @@ def save(img, name):
     print("wrote %s (%dx%d)" % (os.path.relpath(path, ROOT), *img.size))
 
 
+# ---------------------------------------------------------------------------
+# The desktop icon
+# ---------------------------------------------------------------------------
+def make_icon(sp, size):
+    """The player standing on a platform under the dusk sky, on a rounded
+    square.  The sprite is scaled by a whole number so its pixels stay
+    sharp; at the smallest sizes it fills the height and the platform is
+    just a sliver under its feet."""
+    scale = max(1, round(size * 0.7 / 16))
+    figure = sp["char.png"]
+    fw, fh = figure.width * scale, figure.height * scale
+    img = Image.new("RGB", (size, size), KEY)
+    dithered_bands(img, (0, 0, size, size), SKY)
+    rx = max(3, size * 3 // 8)
+    ry = max(1, size // 10)
+    feet = min(size - 1 - ry, (size + fh) // 2)
+    if size >= 32:
+        platform(img, size // 2, feet, rx, ry, shine=size >= 64)
+    else:
+        d = ImageDraw.Draw(img)
+        d.ellipse((size // 2 - rx, feet - ry, size // 2 + rx, feet + ry),
+                  fill=PLATFORM)
+    stamp(img, figure, (size - fw) // 2, feet - fh + scale, scale)
+    # Only the rounded square is opaque.
+    corners = Image.new("L", (size, size), 0)
+    ImageDraw.Draw(corners).rounded_rectangle((0, 0, size - 1, size - 1),
+                                              max(2, size // 8), fill=255)
+    img = img.convert("RGBA")
+    img.putalpha(corners)
+    return img
+
+
+def save_icons(sp):
+    for size in ICON_SIZES:
+        folder = os.path.join(ICON_OUT, "%dx%d" % (size, size))
+        os.makedirs(folder, exist_ok=True)
+        path = os.path.join(folder, "stepfall.png")
+        make_icon(sp, size).save(path, "PNG", optimize=True)
+        print("wrote %s" % os.path.relpath(path, ROOT))
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     sp = load_sprites()
@@ -1645,6 +1692,7 @@ def main():
     for name, img in screens.items():
         check_screen(name, img)
         save(img, name)
+    save_icons(sp)
 
 
 if __name__ == "__main__":

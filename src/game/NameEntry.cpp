@@ -2,6 +2,7 @@
 
 #include "game/Game.h"
 #include "game/HandheldControls.h"
+#include "game/PendingInput.h"
 #include "gfx/ImageLoader.h"
 #include "gfx/PicturePaths.h"
 #include "gfx/ScreenPicture.h"
@@ -126,13 +127,6 @@ void drawName(Graphics& graphics, SDL_Surface* screen, const NameBeingTyped& typ
     graphics.drawText(screen, "]", cursorX + kBracketOffsetX, kSlotsY);
 }
 
-// The run ends after the name is entered: the title menu sees the request and quits.
-void passOnQuitRequest() {
-    SDL_Event quit{};
-    quit.type = SDL_QUIT;
-    SDL_PushEvent(&quit);
-}
-
 }  // namespace
 
 void Game::enterName(SDL_Surface* screen) {
@@ -149,6 +143,7 @@ void Game::enterName(SDL_Surface* screen) {
         SDL_Delay(kNameEntryPauseMs);
     } while (!typed.confirmed);
     SDL_FreeSurface(background);
+    // The run ends after the name is entered: the title menu sees the request and quits.
     if (typed.quitRequested) {
         passOnQuitRequest();
     }

@@ -11,8 +11,12 @@ void discardPendingInput() {
         }
     }
     if (quitRequested) {
-        SDL_Event quit{};
-        quit.type = SDL_QUIT;
-        SDL_PushEvent(&quit);
+        passOnQuitRequest();
     }
+}
+
+bool passOnQuitRequest() {
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    return SDL_PushEvent(&quit) == 0;
 }

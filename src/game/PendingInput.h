@@ -4,3 +4,7 @@
 // may have hammered the keys. A request to end the program (window closed, process
 // told to stop) is put back on the queue: the run must still end and save its scores.
 void discardPendingInput();
+
+// Puts a request to end the program on the queue, for the next screen that reads input
+// to act on. False when the queue has no room for it.
+bool passOnQuitRequest();

@@ -1,6 +1,7 @@
 #include "shell/FileReplacement.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -46,6 +47,55 @@ int writeNewFile(const std::string& newPath, const std::string& contents) {
     return error;
 }
 
+// The system follows at most this many links when it opens a path; a longer chain, like
+// a loop, cannot be saved through either.
+constexpr int kMostLinksFollowed = 40;
+
+// The folder part of a path, with its last slash; empty for a name alone.
+std::string folderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// Where the link at path points, taken from the link's own folder when it is relative.
+// Returns 0 or the error number.
+int followLink(const std::string& path, std::string& pointedTo) {
+    char text[PATH_MAX];
+    const ssize_t length = readlink(path.c_str(), text, sizeof text);
+    if (length < 0) {
+        return errno;
+    }
+    if (static_cast<size_t>(length) == sizeof text) {
+        return ENAMETOOLONG;
+    }
+    const std::string linked(text, static_cast<size_t>(length));
+    pointedTo = !linked.empty() && linked.front() == '/' ? linked : folderOf(path) + linked;
+    return 0;
+}
+
+// The file that path finally names, every link on the way followed, so that a player's
+// link into a synced or backed-up folder stays a link and that folder's file is the one
+// kept up to date. A link to nothing names the file it points to, which the save then
+// creates, as opening the link for writing would. Anything that cannot be looked at is
+// left to the writing and the rename, which report it. Returns 0 or the error number.
+int finalTarget(const std::string& path, std::string& target) {
+    target = path;
+    struct stat status {};
+    for (int followed = 0; lstat(target.c_str(), &status) == 0 && S_ISLNK(status.st_mode);
+         ++followed) {
+        if (followed == kMostLinksFollowed) {
+            return ELOOP;
+        }
+        std::string pointedTo;
+        const int error = followLink(target, pointedTo);
+        if (error != 0) {
+            return error;
+        }
+        target = pointedTo;
+    }
+    return 0;
+}
+
 }  // namespace
 
 std::string replacementPathFor(const std::string& path) {
@@ -53,9 +103,14 @@ std::string replacementPathFor(const std::string& path) {
 }
 
 int replaceFileContents(const std::string& path, const std::string& contents) {
-    const std::string newPath = replacementPathFor(path);
-    int error = writeNewFile(newPath, contents);
-    if (error == 0 && std::rename(newPath.c_str(), path.c_str()) != 0) {
+    std::string target;
+    int error = finalTarget(path, target);
+    if (error != 0) {
+        return error;
+    }
+    const std::string newPath = replacementPathFor(target);
+    error = writeNewFile(newPath, contents);
+    if (error == 0 && std::rename(newPath.c_str(), target.c_str()) != 0) {
         error = errno;
     }
     if (error != 0) {

@@ -1,6 +1,7 @@
 #include "shell/TopLevelLoop.h"
 
 #include "game/HandheldControls.h"
+#include "game/PendingInput.h"
 #include "shell/TitleMenu.h"
 
 namespace {
@@ -39,21 +40,32 @@ void handleButton(Game& game, Uint8 button) {
 
 }  // namespace
 
-void handleLoopEvent(Game& game, const SDL_Event& event, bool& quitRequested) {
+void handleLoopEvent(Game& game, const SDL_Event& event, bool& quitPending) {
     switch (event.type) {
         case SDL_KEYDOWN: handleKey(game, event.key.keysym.sym); break;
         case SDL_JOYBUTTONDOWN: handleButton(game, event.jbutton.button); break;
-        // Closing the window or stopping the process ends the run like the menu's quit,
-        // so that the scores of the run are saved.
-        case SDL_QUIT: quitRequested = true; break;
+        // Closing the window or stopping the process ends the game in progress as ESC
+        // does, and the run then ends like the menu's quit, so that the game's score is
+        // settled and saved with the others.
+        case SDL_QUIT:
+            game.playing = false;
+            quitPending = true;
+            break;
         default: break;
     }
 }
 
 void handlePendingInput(Game& game, bool& quitRequested) {
     SDL_Event event;
+    bool quitPending = false;
     while (SDL_PollEvent(&event) != 0) {
-        handleLoopEvent(game, event, quitRequested);
+        handleLoopEvent(game, event, quitPending);
+    }
+    // The next pass is a visit to the title menu: it settles the ended game, taking the
+    // name as it stands if the score enters the table, and quits on the request. With no
+    // room on the queue the run ends after this pass, which still saves the table.
+    if (quitPending && !quitRequested && !passOnQuitRequest()) {
+        quitRequested = true;
     }
 }
 

@@ -13,10 +13,14 @@ constexpr int kLastFrameCount = 10000;
 void runLoopPass(ShellState& shell);
 
 // Acts on one input event of the loop: directions move the player, ESC and Select
-// abandon the game, a request to end the program ends the run after this pass.
-void handleLoopEvent(Game& game, const SDL_Event& event, bool& quitRequested);
+// abandon the game; a request to end the program abandons it too and is noted in
+// quitPending.
+void handleLoopEvent(Game& game, const SDL_Event& event, bool& quitPending);
 
-// Handles every queued event in arrival order.
+// Handles every queued event in arrival order. A request to end the program is put back
+// on the queue for the title menu of the next pass, which settles the abandoned game
+// and quits; when the menu of this pass has already chosen to quit, nothing more is
+// needed.
 void handlePendingInput(Game& game, bool& quitRequested);
 
 // The loop's pass count runs 0 to 10000 and starts again.

@@ -43,7 +43,7 @@ bool displayNumberTaken(int number) {
 }
 }  // namespace
 
-VirtualDisplay::VirtualDisplay() {
+VirtualDisplay::VirtualDisplay(const std::string& screen) {
     // A display number is drawn at random from a wide range rather than the lowest free
     // one: an X server that is just shutting down removes its socket file last, and would
     // take the socket of a new server given the same number away from it.
@@ -56,8 +56,7 @@ VirtualDisplay::VirtualDisplay() {
             continue;
         }
         server_ = std::make_unique<ChildProcess>(
-            std::vector<std::string>{"Xvfb", name(), "-screen", "0", "640x480x24", "-nolisten",
-                                     "tcp"},
+            std::vector<std::string>{"Xvfb", name(), "-screen", "0", screen, "-nolisten", "tcp"},
             "/");
         if (!server_->start()) {
             return;

@@ -8,10 +8,10 @@
 #include "ChildProcess.h"
 
 // An X server of the test's own (Xvfb) on a free display number, stopped when the
-// object goes.
+// object goes. Its screen is 640 x 480 unless a larger one is asked for.
 class VirtualDisplay {
 public:
-    VirtualDisplay();
+    explicit VirtualDisplay(const std::string& screen = "640x480x24");
     ~VirtualDisplay();
     bool started() const { return started_; }
     std::string name() const { return ":" + std::to_string(number_); }
