@@ -16,8 +16,8 @@ SOAK_PASSES ?= 200000
 SOAK_SEED ?= $(shell date +%s)
 
 .PHONY: all deps build build-asan build-bench play test package fuzz kill-loop bench soak \
-	memcheck clean arm-deps arm build-armhf build-armel test-arm handheld handheld-armel handheld-armhf \
-	classic-sdl-root
+	memcheck clean arm-deps arm build-armhf build-armel test-arm handheld handheld-armel \
+	handheld-armhf classic-sdl-root web-deps web play-web test-web
 
 all: build
 
@@ -175,6 +175,33 @@ test-arm: arm handheld build
 	(cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) -L handheld) || status=1; \
 	exit $$status
 
+# The browser: the same program built with Debian's emscripten into a static page in
+# $(WEB_DIR) (index.html, stepfall.js, .wasm, .data); CMake's own files stay in
+# $(WEB_CMAKE_DIR). Debian's emscripten finds node's acorn only through NODE_PATH.
+WEB_DIR := build-web
+WEB_CMAKE_DIR := build-web-cmake
+WEB_ENV := NODE_PATH=/usr/share/nodejs
+# make play-web serves on this port of 127.0.0.1, or on a free one when it is taken.
+WEB_PORT ?= 8000
+
+web-deps:
+	@scripts/install-deps emscripten
+
+web: web-deps
+	$(WEB_ENV) emcmake cmake -S . -B $(WEB_CMAKE_DIR) -DCMAKE_BUILD_TYPE=Release \
+		-DSTEPFALL_WEB_PAGE_DIR=$(CURDIR)/$(WEB_DIR)
+	$(WEB_ENV) cmake --build $(WEB_CMAKE_DIR) -j $(JOBS)
+
+play-web: web
+	@echo "Serving Stepfall on this machine only; open the address below (Ctrl+C stops it)."
+	@web/serve.py $(WEB_DIR) $(WEB_PORT)
+
+# The page in headless Chromium (Debian's chromium and chromedriver through selenium),
+# against the native program's rendering of the same screens.
+test-web: build web
+	@scripts/install-deps chromium chromium-driver python3-selenium python3-pil
+	/usr/bin/python3 -m unittest discover -s tests/web -t tests/web -v
+
 clean:
 	rm -rf $(BUILD_DIR) $(ASAN_BUILD_DIR) $(FUZZ_BUILD_DIR) $(BENCH_BUILD_DIR) build-armhf build-armel \
-		build-handheld-armel build-handheld-armhf dist
+		build-handheld-armel build-handheld-armhf dist $(WEB_DIR) $(WEB_CMAKE_DIR)
