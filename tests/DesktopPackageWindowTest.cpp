@@ -64,7 +64,7 @@ int pointsUnlikeEnlarged(SDL_Surface* shot, SDL_Surface* picture) {
 class DesktopPackageWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(display.started());
+        ASSERT_TRUE(display.started()) << display.describe();
         ASSERT_TRUE(package.unpacked()) << package.unpackError();
         fs::create_directory(home);
         for (const char* name : kScreenPictures) {
@@ -130,9 +130,10 @@ TEST_F(DesktopPackageWindowTest, PlayerStartsPlaysAndQuitsWithTheScoreKept) {
                        "-u", "XDG_DATA_HOME", package.launcher()},
                       elsewhere.path(),
                       {{"DISPLAY", display.name()}, {"SDL_VIDEODRIVER", "x11"}, {"HOME", home}});
+    ReportRealWindowRunOnFailure report(display, game);
     ASSERT_TRUE(game.start());
-    window = driver.findWindow("Stepfall", kScreenTimeoutMs);
-    ASSERT_FALSE(window.empty()) << game.standardError();
+    window = driver.findWindow("Stepfall", kScreenTimeoutMs, game);
+    ASSERT_FALSE(window.empty()) << "no window named Stepfall on " << display.name();
 
     // The fresh game's score of 0 beats the tenth at the first visit to the menu: the name
     // is asked for at once. One "up" makes it "BAA".

@@ -71,7 +71,12 @@ private:
 
 class PlayWindowTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(display.started()); }
+    void SetUp() override { ASSERT_TRUE(display.started()) << display.describe(); }
+    void TearDown() override {
+        if (HasFailure()) {
+            ADD_FAILURE() << describeRealWindowRun(display, game.get());
+        }
+    }
 
     void startGame() {
         game = std::make_unique<ChildProcess>(
@@ -79,12 +84,9 @@ protected:
             std::vector<std::pair<std::string, std::string>>{{"DISPLAY", display.name()},
                                                              {"SDL_VIDEODRIVER", "x11"}});
         ASSERT_TRUE(game->start());
-        window = driver.findWindow("Stepfall", 40000);
-        ASSERT_FALSE(window.empty()) << "running: " << game->running() << " status "
-                                     << game->exitStatus() << " signal " << game->termSignal()
-                                     << " display " << display.name() << "\nerrors: "
-                                     << game->standardError()
-                                     << "\nwindows: " << driver.describeWindows();
+        window = driver.findWindow("Stepfall", 40000, *game);
+        ASSERT_FALSE(window.empty()) << "no window named Stepfall on " << display.name()
+                                     << "; its windows: " << driver.describeWindows();
     }
 
     // Waits until the window shows the expected picture; saves the last screenshot

@@ -109,7 +109,7 @@ const char* pictureOf(Screen screen) {
 class SignalWindowTest : public ::testing::TestWithParam<std::tuple<int, Screen>> {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(display.started());
+        ASSERT_TRUE(display.started()) << display.describe();
         for (const char* name : kScreenPictures) {
             pictures.emplace_back(IMG_Load((sourceDirectory() + "/Images/" + name).c_str()));
             ASSERT_NE(pictures.back(), nullptr) << name;
@@ -171,11 +171,10 @@ TEST_P(SignalWindowTest, StoppedProgramEndsWithStatusZeroAndKeepsEveryScore) {
     writeWholeFile(folder.scoreFile(), kTenNegativeScores);
     ChildProcess game({stepfallBinary()}, folder.path(),
                       {{"DISPLAY", display.name()}, {"SDL_VIDEODRIVER", "x11"}});
+    ReportRealWindowRunOnFailure report(display, game);
     ASSERT_TRUE(game.start());
-    window = driver.findWindow("Stepfall", kScreenTimeoutMs);
-    ASSERT_FALSE(window.empty()) << "on " << display.name() << ", the program "
-                                 << (game.running() ? "running" : "ended") << " with status "
-                                 << game.exitStatus() << " " << game.standardError();
+    window = driver.findWindow("Stepfall", kScreenTimeoutMs, game);
+    ASSERT_FALSE(window.empty()) << "no window named Stepfall on " << display.name();
 
     ASSERT_TRUE(waitForScreen(Screen::NameEntry, "name-entry.png")) << "showing " << lastSeen;
     ASSERT_TRUE(driver.pressKeys(window, "Up"));

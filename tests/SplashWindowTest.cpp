@@ -15,14 +15,15 @@ namespace {
 
 TEST(SplashWindow, OpensA320By240WindowShowingTheTitleCard) {
     VirtualDisplay display;
-    ASSERT_TRUE(display.started());
+    ASSERT_TRUE(display.started()) << display.describe();
     GameFolder folder;
     ChildProcess game({stepfallBinary()}, folder.path(),
                       {{"DISPLAY", display.name()}, {"SDL_VIDEODRIVER", "x11"}});
+    ReportRealWindowRunOnFailure report(display, game);
     ASSERT_TRUE(game.start());
     WindowDriver driver(display);
-    std::string window = driver.findWindow("Stepfall", 40000);
-    ASSERT_FALSE(window.empty()) << game.standardError();
+    std::string window = driver.findWindow("Stepfall", 40000, game);
+    ASSERT_FALSE(window.empty()) << "no window named Stepfall on " << display.name();
     sleepMs(1000);  // well inside the first splash screen's four seconds
 
     SDL_Surface* shot = driver.screenshot(window, folder.file("splash.png"));

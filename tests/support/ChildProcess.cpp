@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 #include <thread>
 
@@ -129,10 +130,30 @@ void ChildProcess::signal(int signalNumber) {
     }
 }
 
-bool ChildProcess::running() { return pid_ > 0 && !ended_ && !reap(WNOHANG); }
+bool ChildProcess::running() {
+    return pid_ > 0 && !ended_ && !reap(WNOHANG);
+}
 
-std::string ChildProcess::standardOutput() const { return readWholeFile(outputPath_); }
-std::string ChildProcess::standardError() const { return readWholeFile(errorPath_); }
+std::string ChildProcess::state() {
+    if (pid_ <= 0) {
+        return "not started";
+    }
+    if (running()) {
+        return "running";
+    }
+    if (termSignal_ != 0) {
+        return "killed by signal " + std::to_string(termSignal_) + " (" + strsignal(termSignal_) +
+               ")";
+    }
+    return "ended with status " + std::to_string(exitStatus_);
+}
+
+std::string ChildProcess::standardOutput() const {
+    return readWholeFile(outputPath_);
+}
+std::string ChildProcess::standardError() const {
+    return readWholeFile(errorPath_);
+}
 
 int runToEnd(ChildProcess& process, int timeoutMs) {
     if (!process.start() || !process.waitFor(timeoutMs)) {

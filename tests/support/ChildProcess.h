@@ -28,6 +28,9 @@ public:
     std::string standardOutput() const;
     std::string standardError() const;
     pid_t pid() const { return pid_; }
+    // "running", "ended with status N", "killed by signal N (name)" or "not started",
+    // for a failure message.
+    std::string state();
 
 private:
     bool reap(int options);

@@ -1,6 +1,7 @@
 #include "RealWindow.h"
 
 #include <SDL_image.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 
 #include <chrono>
@@ -31,51 +32,141 @@ void sleepMs(int ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
-// The server chooses a free display number itself and writes it on its standard output
-// once it accepts connections. Choosing the number here instead let two tests started at
-// the same moment pick the same one: the second server then failed, while its test saw
-// the first one's socket and took that display for its own.
 namespace {
+
+// Up to how many servers a test starts when one ends or does not answer before the
+// program starts, and how long each may take.
+constexpr int kServersTried = 3;
+constexpr int kServerReadyTimeoutMs = 20000;
+constexpr int kAnswerTimeoutMs = 10000;
+
 bool displayNumberTaken(int number) {
     const std::string suffix = std::to_string(number);
     return std::filesystem::exists("/tmp/.X" + suffix + "-lock") ||
            std::filesystem::exists("/tmp/.X11-unix/X" + suffix);
 }
-}  // namespace
 
-VirtualDisplay::VirtualDisplay(const std::string& screen) {
-    // A display number is drawn at random from a wide range rather than the lowest free
-    // one: an X server that is just shutting down removes its socket file last, and would
-    // take the socket of a new server given the same number away from it.
-    constexpr int kStartTimeoutMs = 10000;
-    std::mt19937 choose(std::random_device{}());
-    std::uniform_int_distribution<int> numbers(200, 60000);
-    for (int attempt = 0; attempt < 20 && !started_; ++attempt) {
-        number_ = numbers(choose);
-        if (displayNumberTaken(number_)) {
-            continue;
-        }
-        server_ = std::make_unique<ChildProcess>(
-            std::vector<std::string>{"Xvfb", name(), "-screen", "0", screen, "-nolisten", "tcp"},
-            "/");
-        if (!server_->start()) {
-            return;
-        }
-        const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number_);
-        for (int waited = 0; waited < kStartTimeoutMs && server_->running(); waited += 20) {
-            if (std::filesystem::exists(socket)) {
-                started_ = true;
-                break;
-            }
-            sleepMs(20);
+std::string indented(const std::string& label, std::string text) {
+    while (!text.empty() && text.back() == '\n') {
+        text.pop_back();
+    }
+    if (text.empty()) {
+        return "  " + label + ": (empty)\n";
+    }
+    std::string out = "  " + label + ":\n    ";
+    for (char c : text) {
+        out += c;
+        if (c == '\n') {
+            out += "    ";
         }
     }
+    return out + "\n";
+}
+
+}  // namespace
+
+// A display number is drawn at random from a wide range rather than the lowest free one:
+// an X server that is just shutting down removes its socket file last, and would take the
+// socket of a new server given the same number away from it. The server's lock file keeps
+// two tests that draw the same number at once apart: the second server ends. A server that
+// ends, or does not answer a client in time, is given up for another before the program
+// starts.
+VirtualDisplay::VirtualDisplay(const std::string& screen) : screen_(screen) {
+    std::mt19937 choose(std::random_device{}());
+    std::uniform_int_distribution<int> numbers(200, 60000);
+    int servers = 0;
+    for (int attempt = 0; attempt < 20 && servers < kServersTried && !started_; ++attempt) {
+        number_ = numbers(choose);
+        if (!displayNumberTaken(number_)) {
+            ++servers;
+            started_ = startServer();
+        }
+    }
+}
+
+// -noreset: without it the server resets when its last client leaves (here the test's
+// short xdotool calls), and the reset drops every connection whose set-up it has not yet
+// read; the program, slowed between connecting and sending its set-up on a busy machine,
+// then finds no X server and cannot start. The server is ready once a client's
+// connection is answered: its socket file appears while it is still setting up.
+bool VirtualDisplay::startServer() {
+    server_ = std::make_unique<ChildProcess>(
+        std::vector<std::string>{"Xvfb", name(), "-screen", "0", screen_, "-nolisten", "tcp",
+                                 "-noreset"},
+        "/");
+    if (!server_->start()) {
+        return false;
+    }
+    const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number_);
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(kServerReadyTimeoutMs);
+    std::string whyNot;
+    while (server_->running() && std::chrono::steady_clock::now() < deadline) {
+        if (std::filesystem::exists(socket) && answers(&whyNot)) {
+            return true;
+        }
+        sleepMs(50);
+    }
+    if (server_->running()) {
+        whyNot = "no answer within " + std::to_string(kServerReadyTimeoutMs) + " ms" +
+                 (whyNot.empty() ? "" : ", last: " + whyNot);
+    }
+    server_->signal(SIGKILL);
+    server_->waitFor(5000);
+    givenUp_ += "given up: Xvfb " + name() + ", " + server_->state() +
+                (whyNot.empty() ? "" : ", " + whyNot) + "\n" +
+                indented("standard error", server_->standardError());
+    return false;
 }
 
 VirtualDisplay::~VirtualDisplay() {
     if (server_) {
         server_->signal(SIGTERM);
         server_->waitFor(5000);
+    }
+}
+
+bool VirtualDisplay::answers(std::string* whyNot) const {
+    ChildProcess probe({"xdpyinfo", "-display", name()}, "/");
+    const int status = runToEnd(probe, kAnswerTimeoutMs);
+    if (status != 0 && whyNot != nullptr) {
+        *whyNot =
+            "xdpyinfo " +
+            (status == -1 ? "gave no answer within " + std::to_string(kAnswerTimeoutMs) + " ms"
+                          : probe.state()) +
+            ": " + probe.standardError();
+        while (!whyNot->empty() && whyNot->back() == '\n') {
+            whyNot->pop_back();
+        }
+    }
+    return status == 0;
+}
+
+std::string VirtualDisplay::describe() {
+    std::string text = givenUp_;
+    if (!server_) {
+        return text + "no X server started\n";
+    }
+    text += "X server Xvfb " + name() + ": " + server_->state() + "\n" +
+            indented("standard error", server_->standardError());
+    std::string whyNot;
+    text += "display " + name() + " answers a client: ";
+    text += answers(&whyNot) ? "yes (xdpyinfo)\n" : "no, " + whyNot + "\n";
+    return text;
+}
+
+std::string describeRealWindowRun(VirtualDisplay& display, ChildProcess* program) {
+    std::string text = "What the display and the program were doing:\n" + display.describe();
+    if (program == nullptr) {
+        return text + "program: not started\n";
+    }
+    return text + "program: " + program->state() + "\n" +
+           indented("standard error", program->standardError());
+}
+
+ReportRealWindowRunOnFailure::~ReportRealWindowRunOnFailure() {
+    if (::testing::Test::HasFailure()) {
+        ADD_FAILURE() << describeRealWindowRun(display_, &program_);
     }
 }
 
@@ -92,9 +183,10 @@ std::string WindowDriver::run(const std::string& command, int timeoutMs, int* st
     return output;
 }
 
-std::string WindowDriver::findWindow(const std::string& title, int timeoutMs) {
+std::string WindowDriver::findWindow(const std::string& title, int timeoutMs,
+                                     ChildProcess& program) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (std::chrono::steady_clock::now() < deadline) {
+    while (std::chrono::steady_clock::now() < deadline && program.running()) {
         std::string ids = run("xdotool search --onlyvisible --name '^" + title + "$'", 5000);
         if (!ids.empty()) {
             return ids.substr(0, ids.find('\n'));

@@ -8,7 +8,9 @@
 #include "ChildProcess.h"
 
 // An X server of the test's own (Xvfb) on a free display number, stopped when the
-// object goes. Its screen is 640 x 480 unless a larger one is asked for.
+// object goes. It never resets: an X server resets itself when its last client leaves,
+// and that reset drops a connection still being opened, the program's own among them.
+// Its screen is 640 x 480 unless a larger one is asked for.
 class VirtualDisplay {
 public:
     explicit VirtualDisplay(const std::string& screen = "640x480x24");
@@ -16,10 +18,40 @@ public:
     bool started() const { return started_; }
     std::string name() const { return ":" + std::to_string(number_); }
 
+    // Whether a client can open the display now (xdpyinfo); why not in whyNot.
+    bool answers(std::string* whyNot = nullptr) const;
+    // The server's state and standard error, and the same for any server given up
+    // before it, for a failure message.
+    std::string describe();
+
 private:
+    bool startServer();
+
+    std::string screen_;
+
     int number_ = 0;
     bool started_ = false;
     std::unique_ptr<ChildProcess> server_;
+    std::string givenUp_;
+};
+
+// What a person needs when a real-window test has failed: the X server's state and
+// standard error, whether its display answers a client, and the program's state and
+// standard error (program null: not started).
+std::string describeRealWindowRun(VirtualDisplay& display, ChildProcess* program);
+
+// Adds that description to the test's failures as it ends, when it has failed.
+class ReportRealWindowRunOnFailure {
+public:
+    ReportRealWindowRunOnFailure(VirtualDisplay& display, ChildProcess& program)
+        : display_(display), program_(program) {}
+    ~ReportRealWindowRunOnFailure();
+    ReportRealWindowRunOnFailure(const ReportRealWindowRunOnFailure&) = delete;
+    ReportRealWindowRunOnFailure& operator=(const ReportRealWindowRunOnFailure&) = delete;
+
+private:
+    VirtualDisplay& display_;
+    ChildProcess& program_;
 };
 
 // Drives a real program window on a virtual display the way a player would: XTEST key
@@ -28,8 +60,9 @@ class WindowDriver {
 public:
     explicit WindowDriver(const VirtualDisplay& display) : display_(display) {}
 
-    // Waits for a window with this title; its id, or "" after timeoutMs.
-    std::string findWindow(const std::string& title, int timeoutMs);
+    // Waits for the program's window with this title; its id, or "" after timeoutMs or
+    // once the program has ended.
+    std::string findWindow(const std::string& title, int timeoutMs, ChildProcess& program);
     // The names of every window on the display, for a failure message.
     std::string describeWindows();
     // Focuses the window, then presses and releases each key (xdotool key names).
