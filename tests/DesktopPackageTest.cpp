@@ -214,20 +214,6 @@ TEST(DesktopPackage, IconIsDrawnAtEverySizeWithSeeThroughCorners) {
     }
 }
 
-// Waits until the probe preloaded into the game says the title menu waits for a choice.
-bool waitForTitleMenu(ChildProcess& game, const std::string& markPath) {
-    for (int waited = 0; waited < kMenuTimeoutMs; waited += 100) {
-        if (access(markPath.c_str(), F_OK) == 0) {
-            return true;
-        }
-        if (!game.running()) {
-            return false;
-        }
-        sleepMs(100);
-    }
-    return false;
-}
-
 // The real game from the package, on the dummy driver: the first start reaches the title
 // menu and, stopped there, saves its (empty) table in the player's folder; a start played
 // by a script puts a score into the table; a third start reaches the menu with that table
@@ -256,7 +242,7 @@ TEST(DesktopPackage, GameStartedThroughTheLauncherKeepsThePlayersTableBetweenSta
         fs::remove(mark);
         auto game = start(STEPFALL_MENU_PROBE_LIBRARY);
         ASSERT_TRUE(game->start());
-        ASSERT_TRUE(waitForTitleMenu(*game, mark)) << game->standardError();
+        ASSERT_TRUE(waitForFileOrEnd(*game, mark, kMenuTimeoutMs)) << game->standardError();
         game->signal(SIGTERM);
         ASSERT_TRUE(game->waitFor(kEndTimeoutMs));
         EXPECT_EQ(game->termSignal(), 0);

@@ -38,20 +38,6 @@ constexpr int kScriptedRunTimeoutMs = 120000;
 #define SKIP_UNLESS_PLAIN_HOST_BUILD() (void)0
 #endif
 
-// Waits until the probe preloaded into the program says the title menu waits for a choice.
-bool waitForTitleMenu(ChildProcess& game, const std::string& markPath) {
-    for (int waited = 0; waited < kMenuTimeoutMs; waited += 100) {
-        if (access(markPath.c_str(), F_OK) == 0) {
-            return true;
-        }
-        if (!game.running()) {
-            return false;
-        }
-        sleepMs(100);
-    }
-    return false;
-}
-
 // Processor time (user and system) the process has used so far, in clock ticks.
 long processorTicks(pid_t pid) {
     std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
@@ -82,7 +68,7 @@ TEST(ProgramFootprint, TitleMenuWaitUsesUnderTwoPercentOfAProcessor) {
     const std::string mark = folder.file("menu-is-up");
     ChildProcess game({stepfallBinary()}, folder.path(), menuProbeEnvironment(mark));
     ASSERT_TRUE(game.start());
-    ASSERT_TRUE(waitForTitleMenu(game, mark)) << game.standardError();
+    ASSERT_TRUE(waitForFileOrEnd(game, mark, kMenuTimeoutMs)) << game.standardError();
     sleepMs(kSettleMs);
     const long before = processorTicks(game.pid());
     sleepMs(kIdleMeasureMs);
@@ -133,7 +119,7 @@ TEST(ProgramFootprint, MemcheckFindsNoErrorAndNoLeakUpToTheTitleMenu) {
                        "--log-file=" + log, stepfallBinary()},
                       folder.path(), menuProbeEnvironment(mark));
     ASSERT_TRUE(game.start());
-    ASSERT_TRUE(waitForTitleMenu(game, mark)) << readWholeFile(log);
+    ASSERT_TRUE(waitForFileOrEnd(game, mark, kMenuTimeoutMs)) << readWholeFile(log);
     game.signal(SIGTERM);
     ASSERT_TRUE(game.waitFor(kEndTimeoutMs * 4));
     const std::string report = readWholeFile(log);

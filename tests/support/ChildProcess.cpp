@@ -161,3 +161,17 @@ int runToEnd(ChildProcess& process, int timeoutMs) {
     }
     return process.exitStatus();
 }
+
+bool waitForFileOrEnd(ChildProcess& process, const std::string& path, int timeoutMs) {
+    constexpr int kPollMs = 100;
+    for (int waited = 0; waited < timeoutMs; waited += kPollMs) {
+        if (access(path.c_str(), F_OK) == 0) {
+            return true;
+        }
+        if (!process.running()) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
+    }
+    return false;
+}

@@ -48,3 +48,7 @@ private:
 
 // Runs a program to its end (at most timeoutMs) and gives its exit status, or -1.
 int runToEnd(ChildProcess& process, int timeoutMs);
+
+// Waits until the file at path exists (a probe preloaded into the program marks a moment
+// of its run that way). False when the program ends first or the time runs out.
+bool waitForFileOrEnd(ChildProcess& process, const std::string& path, int timeoutMs);
