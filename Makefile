@@ -17,7 +17,7 @@ SOAK_SEED ?= $(shell date +%s)
 
 .PHONY: all deps build build-asan build-bench play test package fuzz kill-loop bench soak \
 	memcheck clean arm-deps arm build-armhf build-armel test-arm handheld handheld-armel \
-	handheld-armhf classic-sdl-root web-deps web play-web test-web
+	handheld-armhf classic-sdl-root web-deps web play-web test-web bench-web
 
 all: build
 
@@ -201,6 +201,13 @@ play-web: web
 test-web: build web
 	@scripts/install-deps chromium chromium-driver python3-selenium python3-pil
 	/usr/bin/python3 -m unittest discover -s tests/web -t tests/web -v
+
+# The page's passes a second on the level-11 board (at least 19.5), in headless Chromium.
+# Run it on a machine doing nothing else: the margin is a fraction of a millisecond a pass.
+bench-web: build web
+	@scripts/install-deps chromium chromium-driver python3-selenium python3-pil
+	STEPFALL_WEB_PASS_RATE=1 /usr/bin/python3 -m unittest discover -s tests/web -t tests/web -v \
+		-k pass_rate
 
 clean:
 	rm -rf $(BUILD_DIR) $(ASAN_BUILD_DIR) $(FUZZ_BUILD_DIR) $(BENCH_BUILD_DIR) build-armhf build-armel \

@@ -1,7 +1,9 @@
 """The game page (make web) played in headless Chromium: its frame, the splash screens
 and the title menu against the native program's rendering, play, the score table kept in
 the browser across reloads and a browser restart, and the pass rate on the level-11
-board. make test-web runs these after building both the native program and the page."""
+board. make test-web runs these after building both the native program and the page;
+make bench-web runs the pass rate."""
+import os
 import time
 import unittest
 
@@ -39,8 +41,12 @@ NAME_ROWS = (126, 142)
 JPEG_DECODER_TOLERANCE = 13
 
 # The pass rate the page must reach on the level-11 board, and how many passes of play it
-# is measured over.
+# is measured over. A pass is the loop's 50 ms pause and about one more millisecond, so
+# the margin is a fraction of a millisecond a pass and a second process on the machine
+# takes it away: the rate is measured by make bench-web, on a machine left to it, not in
+# the tests every change lands through.
 LEAST_PASSES_PER_S = 19.5
+MEASURE_PASS_RATE = os.environ.get("STEPFALL_WEB_PASS_RATE") == "1"
 MEASURED_PASSES = 160
 
 
@@ -182,6 +188,7 @@ class GamePageTest(unittest.TestCase):
         self.wait_for_menu("after-name")
         self.assertEqual(self.page.stored_score_file(), expected)
 
+    @unittest.skipUnless(MEASURE_PASS_RATE, "measured by make bench-web")
     def test_pass_rate_on_the_level_11_board(self):
         self.page.open(self.server.page(f"?start-level=11&seed={LEVEL_ONE_SEED}"))
         self.wait_for_menu("empty")
