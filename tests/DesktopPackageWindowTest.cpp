@@ -79,20 +79,12 @@ protected:
         if (shot == nullptr || shot->w != 320 * kScale || shot->h != 240 * kScale) {
             return "";
         }
-        std::string closest;
-        int fewest = INT_MAX;
-        int nextFewest = INT_MAX;
-        for (size_t i = 0; i < pictures.size(); ++i) {
-            const int unlike = pointsUnlikeEnlarged(shot.get(), pictures[i].get());
-            if (unlike < fewest) {
-                nextFewest = fewest;
-                fewest = unlike;
-                closest = kScreenPictures[i];
-            } else if (unlike < nextFewest) {
-                nextFewest = unlike;
-            }
+        std::vector<int> unlike;
+        for (const OwnedSurface& picture : pictures) {
+            unlike.push_back(pointsUnlikeEnlarged(shot.get(), picture.get()));
         }
-        return nextFewest - fewest >= kClearMarginPoints ? closest : "";
+        const int closest = clearlyClosest(unlike, kClearMarginPoints);
+        return closest < 0 ? "" : kScreenPictures[closest];
     }
 
     bool waitForPicture(const std::string& picture, const std::string& shotPath,

@@ -123,20 +123,12 @@ protected:
         if (shot == nullptr) {
             return "";
         }
-        std::string closest;
-        int fewestUnlike = INT_MAX;
-        int nextFewestUnlike = INT_MAX;
-        for (size_t i = 0; i < pictures.size(); ++i) {
-            const int unlike = pointsUnlike(shot.get(), pictures[i].get());
-            if (unlike < fewestUnlike) {
-                nextFewestUnlike = fewestUnlike;
-                fewestUnlike = unlike;
-                closest = kScreenPictures[i];
-            } else if (unlike < nextFewestUnlike) {
-                nextFewestUnlike = unlike;
-            }
+        std::vector<int> unlike;
+        for (const OwnedSurface& picture : pictures) {
+            unlike.push_back(pointsUnlike(shot.get(), picture.get()));
         }
-        return nextFewestUnlike - fewestUnlike >= kClearMarginPoints ? closest : "";
+        const int closest = clearlyClosest(unlike, kClearMarginPoints);
+        return closest < 0 ? "" : kScreenPictures[closest];
     }
 
     // Takes screenshots until the window shows the screen; false after the time-out.

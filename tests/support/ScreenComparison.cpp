@@ -1,5 +1,7 @@
 #include "ScreenComparison.h"
 
+#include <climits>
+
 #include "TestScreen.h"
 
 OwnedSurface makeSurfaceLike(SDL_Surface* screen) {
@@ -23,4 +25,20 @@ int countDifferentPixels(SDL_Surface* a, SDL_Surface* b, int x, int y, int w, in
 
 int countDifferentPixels(SDL_Surface* a, SDL_Surface* b) {
     return countDifferentPixels(a, b, 0, 0, a->w, a->h);
+}
+
+int clearlyClosest(const std::vector<int>& unlikeCounts, int margin) {
+    int closest = -1;
+    int fewest = INT_MAX;
+    int nextFewest = INT_MAX;
+    for (size_t i = 0; i < unlikeCounts.size(); ++i) {
+        if (unlikeCounts[i] < fewest) {
+            nextFewest = fewest;
+            fewest = unlikeCounts[i];
+            closest = static_cast<int>(i);
+        } else if (unlikeCounts[i] < nextFewest) {
+            nextFewest = unlikeCounts[i];
+        }
+    }
+    return closest >= 0 && nextFewest - fewest >= margin ? closest : -1;
 }
