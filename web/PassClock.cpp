@@ -1,6 +1,15 @@
-// The pass clock of the web page: it counts the loop's passes and times them, so that a
-// test can tell how many passes a second the page plays. The game counts time in passes,
-// so a slow page is a slow game.
+// The pass clock of the web page. It keeps the loop's beat, and it counts the loop's
+// passes and times them, so that a test can tell how many passes a second the page plays.
+// The game counts time in passes, so a slow page is a slow game.
+//
+// The beat: on the desktop a pass is the loop's 50 ms pause and well under a tenth of a
+// millisecond of work. In the browser the work (copying the pictures to the canvas, the
+// browser's own turn) takes half a millisecond to two, more on a busy machine, which
+// would make the page a few per cent slower than the game. So the loop's pause counts
+// from the end of the previous one, as a beat: the time the pass took since then, up to
+// a few milliseconds, comes off the pause. A pass is never shorter than the beat, the
+// pauses that are the game's rules (the standstills, the name entry's) are waited in
+// full, and a pass slower than the allowance makes the page slower, as on a slow machine.
 //
 // It wraps runLoopPass at link time (-Wl,--wrap with the function's C++ name). A pass
 // counts as a pass of play when the game was playing before and after it and the only
@@ -18,6 +27,8 @@
 #include <SDL.h>
 #include <emscripten.h>
 
+#include <algorithm>
+
 #include "shell/ShellState.h"
 #include "shell/TopLevelLoop.h"
 
@@ -29,11 +40,18 @@ namespace {
 constexpr int kNoStartLevel = 0;
 constexpr int kHighestLevel = 15;
 
+// The most of a pass's own time that comes off the loop's pause.
+constexpr double kMostWorkAllowanceMs = 5;
+constexpr double kNoBeat = -1;
+
 // Pauses asked of SDL_Delay in the pass now running, other than the loop's own, and the
 // time the pass has spent in SDL_Delay.
 int otherPausesThisPass = 0;
 double pausedMsThisPass = 0;
 int requestedStartLevel = -1;
+// When the last loop pause was due to end (emscripten_get_now() milliseconds), or kNoBeat
+// when another pause has come since.
+double beatMs = kNoBeat;
 
 }  // namespace
 
@@ -89,13 +107,21 @@ EM_ASYNC_JS(void, sleepUntil, (double deadlineMs), {
 
 extern "C" {
 
-// SDL_Delay waits as long as asked, noting the pauses that are not the loop's.
+// The loop's pause keeps the beat; any other pause lasts as long as asked and starts the
+// beat afresh.
 void SDL_Delay(Uint32 ms) {
-    if (ms != kLoopPauseMs) {
-        ++otherPausesThisPass;
-    }
     const double startMs = emscripten_get_now();
-    sleepUntil(startMs + ms);
+    double endMs = startMs + ms;
+    if (ms == kLoopPauseMs) {
+        if (beatMs != kNoBeat) {
+            endMs -= std::min(std::max(startMs - beatMs, 0.0), kMostWorkAllowanceMs);
+        }
+        beatMs = endMs;
+    } else {
+        ++otherPausesThisPass;
+        beatMs = kNoBeat;
+    }
+    sleepUntil(endMs);
     pausedMsThisPass += emscripten_get_now() - startMs;
 }
 

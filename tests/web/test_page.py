@@ -2,8 +2,7 @@
 and the title menu against the native program's rendering, play, the score table kept in
 the browser across reloads and a browser restart, and the pass rate on the level-11
 board. make test-web runs these after building both the native program and the page;
-make bench-web runs the pass rate."""
-import os
+make bench-web runs the pass rate on its own."""
 import time
 import unittest
 
@@ -41,12 +40,10 @@ NAME_ROWS = (126, 142)
 JPEG_DECODER_TOLERANCE = 13
 
 # The pass rate the page must reach on the level-11 board, and how many passes of play it
-# is measured over. A pass is the loop's 50 ms pause and about one more millisecond, so
-# the margin is a fraction of a millisecond a pass and a second process on the machine
-# takes it away: the rate is measured by make bench-web, on a machine left to it, not in
-# the tests every change lands through.
+# is measured over. The page keeps the loop's 50 ms beat, so it is never faster than 20
+# passes a second; the upper bound leaves room for the clock's coarse steps only.
 LEAST_PASSES_PER_S = 19.5
-MEASURE_PASS_RATE = os.environ.get("STEPFALL_WEB_PASS_RATE") == "1"
+MOST_PASSES_PER_S = 20.2
 MEASURED_PASSES = 160
 
 
@@ -188,7 +185,6 @@ class GamePageTest(unittest.TestCase):
         self.wait_for_menu("after-name")
         self.assertEqual(self.page.stored_score_file(), expected)
 
-    @unittest.skipUnless(MEASURE_PASS_RATE, "measured by make bench-web")
     def test_pass_rate_on_the_level_11_board(self):
         self.page.open(self.server.page(f"?start-level=11&seed={LEVEL_ONE_SEED}"))
         self.wait_for_menu("empty")
@@ -216,6 +212,7 @@ class GamePageTest(unittest.TestCase):
               f"{elapsed:.1f} s, the game's own pauses included)")
         self.assertGreaterEqual(play_passes, 1)
         self.assertGreaterEqual(play_rate, LEAST_PASSES_PER_S)
+        self.assertLessEqual(play_rate, MOST_PASSES_PER_S)
 
 
 if __name__ == "__main__":
