@@ -163,8 +163,7 @@ void __wrap__Z11runLoopPassR10ShellState(ShellState& shell) {
     __real__Z11runLoopPassR10ShellState(shell);
     const double passMs = emscripten_get_now() - startMs;
     const bool ofPlay = playingBefore && shell.game.playing && otherPausesThisPass == 0;
-    recordPass(passMs, pausedMsThisPass, ofPlay ? 1 : 0, playingBefore ? 0 : 1,
-               shell.game.level);
+    recordPass(passMs, pausedMsThisPass, ofPlay ? 1 : 0, playingBefore ? 0 : 1, shell.game.level);
     if (!playingBefore && shell.game.playing && requestedStartLevel > kNoStartLevel &&
         requestedStartLevel <= kHighestLevel) {
         shell.game.setUpLevel(requestedStartLevel);
