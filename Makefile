@@ -202,12 +202,11 @@ test-web: build web
 	@scripts/install-deps chromium chromium-driver python3-selenium python3-pil
 	/usr/bin/python3 -m unittest discover -s tests/web -t tests/web -v
 
-# The page's passes a second on the level-11 board (at least 19.5), in headless Chromium.
-# Run it on a machine doing nothing else: the margin is a fraction of a millisecond a pass.
+# The page's passes a second on the level-11 board (at least 19.5), in headless Chromium,
+# on its own (make test-web runs it too).
 bench-web: build web
 	@scripts/install-deps chromium chromium-driver python3-selenium python3-pil
-	STEPFALL_WEB_PASS_RATE=1 /usr/bin/python3 -m unittest discover -s tests/web -t tests/web -v \
-		-k pass_rate
+	/usr/bin/python3 -m unittest discover -s tests/web -t tests/web -v -k pass_rate
 
 clean:
 	rm -rf $(BUILD_DIR) $(ASAN_BUILD_DIR) $(FUZZ_BUILD_DIR) $(BENCH_BUILD_DIR) build-armhf build-armel \

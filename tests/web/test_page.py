@@ -2,8 +2,7 @@
 and the title menu against the native program's rendering, play, the score table kept in
 the browser across reloads and a browser restart, and the pass rate on the level-11
 board. make test-web runs these after building both the native program and the page;
-make bench-web runs the pass rate."""
-import os
+make bench-web runs the pass rate on its own."""
 import time
 import unittest
 
@@ -41,13 +40,13 @@ NAME_ROWS = (126, 142)
 JPEG_DECODER_TOLERANCE = 13
 
 # The pass rate the page must reach on the level-11 board, and how many passes of play it
-# is measured over. A pass is the loop's 50 ms pause and about one more millisecond, so
-# the margin is a fraction of a millisecond a pass and a second process on the machine
-# takes it away: the rate is measured by make bench-web, on a machine left to it, not in
-# the tests every change lands through.
+# is measured over. The page keeps the loop's 50 ms beat, so it is never faster than 20
+# passes a second; the upper bound leaves room for the clock's coarse steps and for the
+# moments between passes, which the pass clock does not count.
 LEAST_PASSES_PER_S = 19.5
-MEASURE_PASS_RATE = os.environ.get("STEPFALL_WEB_PASS_RATE") == "1"
+MOST_PASSES_PER_S = 20.4
 MEASURED_PASSES = 160
+LOOP_PAUSE_MS = 50
 
 
 class GamePageTest(unittest.TestCase):
@@ -164,6 +163,14 @@ class GamePageTest(unittest.TestCase):
         # ESC leaves the game; its 0 points do not enter the table, so the menu comes back.
         self.page.press(Keys.ESCAPE)
         self.page.wait_for_screen("menu-stored", NEXT_SCREEN_TIMEOUT_S)
+        # The page keeps the loop's beat in play only: the menu, having waited for the
+        # player, still pauses a whole 50 ms before the next game starts.
+        menu_passes = self.page.passes()["menu"]["count"]
+        time.sleep(0.5)
+        self.page.press(Keys.SPACE)
+        menu = wait_until(lambda: (lambda m: m if m["count"] > menu_passes else None)(
+            self.page.passes()["menu"]), 10, "the menu's pass to end")
+        self.assertGreaterEqual(menu["pausedMs"], menu["count"] * LOOP_PAUSE_MS)
 
     def test_a_name_entered_is_kept_across_reload_and_browser_restart(self):
         self.store_table_before_the_game(TABLE_ASKING_FOR_A_NAME)
@@ -188,16 +195,25 @@ class GamePageTest(unittest.TestCase):
         self.wait_for_menu("after-name")
         self.assertEqual(self.page.stored_score_file(), expected)
 
-    @unittest.skipUnless(MEASURE_PASS_RATE, "measured by make bench-web")
     def test_pass_rate_on_the_level_11_board(self):
-        self.page.open(self.server.page(f"?start-level=11&seed={LEVEL_ONE_SEED}"))
+        # The page as it is, and with every pass 2 ms slower, as the drawing is on a slow
+        # machine: the loop's pause takes the difference up and the beat holds.
+        for slow_pass_ms in (0, 2):
+            with self.subTest(slow_pass_ms=slow_pass_ms):
+                play_rate = self.play_rate_on_the_level_11_board(slow_pass_ms)
+                self.assertGreaterEqual(play_rate, LEAST_PASSES_PER_S)
+                self.assertLessEqual(play_rate, MOST_PASSES_PER_S)
+
+    def play_rate_on_the_level_11_board(self, slow_pass_ms):
+        self.page.open(self.server.page(
+            f"?start-level=11&seed={LEVEL_ONE_SEED}&slow-pass-ms={slow_pass_ms}"))
         self.wait_for_menu("empty")
         self.page.focus_game()
         self.page.press(Keys.SPACE)
         first = wait_until(lambda: (lambda p: p if p and p["level"] == 11 and
                                     p["play"]["count"] >= 5 else None)(self.page.passes()),
                            10, "play on level 11")
-        self.page.save_canvas("level-11")
+        self.page.save_canvas(f"level-11-slow-{slow_pass_ms}")
         started = time.monotonic()
         # Twice the time the passes take at the least rate; a slower page shows its rate.
         last = self.page.wait_for_play_passes(first["play"]["count"] + MEASURED_PASSES,
@@ -205,18 +221,17 @@ class GamePageTest(unittest.TestCase):
         elapsed = time.monotonic() - started
         self.assertEqual(last["level"], 11)
         play_passes = last["play"]["count"] - first["play"]["count"]
+        self.assertGreaterEqual(play_passes, 1)
         play_ms = last["play"]["ms"] - first["play"]["ms"]
-        play_rate = play_passes / (play_ms / 1000) if play_ms > 0 else 0
         all_passes = last["all"]["count"] - first["all"]["count"]
         paused_ms = last["play"]["pausedMs"] - first["play"]["pausedMs"]
-        print(f"\nlevel 11: {play_rate:.2f} passes/s of play over {play_passes} passes, "
-              f"{play_ms / max(play_passes, 1):.2f} ms a pass of which "
-              f"{paused_ms / max(play_passes, 1):.2f} ms in the loop's pause; "
+        play_rate = play_passes / (play_ms / 1000)
+        print(f"\nlevel 11, passes {slow_pass_ms} ms slower: {play_rate:.2f} passes/s of play "
+              f"over {play_passes} passes, {play_ms / play_passes:.2f} ms a pass of which "
+              f"{paused_ms / play_passes:.2f} ms in the loop's pause; "
               f"{all_passes / elapsed:.2f} passes/s of wall time ({all_passes} passes in "
               f"{elapsed:.1f} s, the game's own pauses included)")
-        self.assertGreaterEqual(play_passes, 1)
-        self.assertGreaterEqual(play_rate, LEAST_PASSES_PER_S)
-
+        return play_rate
 
 if __name__ == "__main__":
     unittest.main()
