@@ -233,5 +233,6 @@ class GamePageTest(unittest.TestCase):
               f"{elapsed:.1f} s, the game's own pauses included)")
         return play_rate
 
+
 if __name__ == "__main__":
     unittest.main()
