@@ -1,5 +1,5 @@
 // The real program, started the ways it cannot run: no SDL, no video mode, a picture
-// missing. Each ends at once with status 1 and at most one line of explanation.
+// missing. Each ends at once with status 1 and one line of explanation.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -17,11 +17,15 @@ int countLines(const std::string& text) {
     return lines;
 }
 
-TEST(StartUpFailure, NoVideoDriverEndsWithStatusOneAndSaysNothing) {
+TEST(StartUpFailure, NoVideoDriverEndsWithStatusOneAndSaysWhyOnOneLine) {
     GameFolder folder;
     ChildProcess game({stepfallBinary()}, folder.path(), {{"SDL_VIDEODRIVER", "nosuchdriver"}});
     EXPECT_EQ(runToEnd(game, kTimeoutMs), 1);
-    EXPECT_EQ(game.standardError(), "");
+    const std::string error = game.standardError();
+    EXPECT_EQ(countLines(error), 1) << error;
+    // SDL's own reason follows the game's words.
+    EXPECT_EQ(error.rfind("Couldn't start SDL: ", 0), 0u) << error;
+    EXPECT_GT(error.size(), std::string("Couldn't start SDL: \n").size()) << error;
     EXPECT_EQ(game.standardOutput(), "");
 }
 

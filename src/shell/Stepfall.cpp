@@ -29,6 +29,8 @@ void showSplashScreen(ShellState& shell, SDL_Surface* picture) {
 // Sets up SDL, the screen and the pictures. False when the program cannot run.
 bool startUp(ShellState& shell) {
     if (SDL_Init(kSdlSubsystems) < 0) {
+        // A player whose device cannot start SDL at all is told why, not left with nothing.
+        std::fprintf(stderr, "Couldn't start SDL: %s\n", SDL_GetError());
         return false;
     }
     shell.screen = SDL_SetVideoMode(kScreenWidth, kScreenHeight, kScreenBitsPerPixel, 0);
