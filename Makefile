@@ -17,7 +17,8 @@ SOAK_SEED ?= $(shell date +%s)
 
 .PHONY: all deps build build-asan build-bench play test package fuzz kill-loop bench soak \
 	memcheck clean arm-deps arm build-armhf build-armel test-arm handheld handheld-armel \
-	handheld-armhf classic-sdl-root web-deps web play-web test-web bench-web
+	handheld-armhf classic-sdl-root web-deps web play-web test-web bench-web \
+	handheld-system-deps test-handheld-system
 
 all: build
 
@@ -175,6 +176,25 @@ test-arm: arm handheld build
 	(cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) -L handheld) || status=1; \
 	exit $$status
 
+# The handheld's zips on an emulated handheld with a real Linux kernel: qemu's vexpress-a9
+# board (Cortex-A9) running Debian's armhf kernel with busybox as its whole system, each
+# zip's folder on a vfat card, played through the board's framebuffer and keyboard, on a
+# 320 x 240 x 16 screen and on 640 x 480 at 16 and 32 bits, with a power cut. The kernel
+# and busybox are Debian's packages unpacked into a root of their own in the same cache
+# as the ARM roots (nothing of them is installed on the host); the screens are compared
+# with the desktop program's. Boots, cards and screendumps are kept in
+# build-handheld-system/.
+HANDHELD_SYSTEM_ROOT := $(ARM_CACHE)/armhf-system-root
+
+handheld-system-deps:
+	@scripts/install-deps qemu-system-arm dosfstools mtools kmod device-tree-compiler python3-pil
+
+test-handheld-system: handheld build handheld-system-deps
+	scripts/make-arm-root --only 'linux-image-*-armmp' --only busybox-static armhf \
+		$(HANDHELD_SYSTEM_ROOT) linux-image-armmp busybox-static
+	STEPFALL_SYSTEM_ROOT=$(HANDHELD_SYSTEM_ROOT) /usr/bin/python3 -m unittest discover \
+		-s tests/board -t tests/board -v
+
 # The browser: the same program built with Debian's emscripten into a static page in
 # $(WEB_DIR) (index.html, stepfall.js, .wasm, .data); CMake's own files stay in
 # $(WEB_CMAKE_DIR). Debian's emscripten finds node's acorn only through NODE_PATH.
@@ -210,4 +230,5 @@ bench-web: build web
 
 clean:
 	rm -rf $(BUILD_DIR) $(ASAN_BUILD_DIR) $(FUZZ_BUILD_DIR) $(BENCH_BUILD_DIR) build-armhf build-armel \
-		build-handheld-armel build-handheld-armhf dist $(WEB_DIR) $(WEB_CMAKE_DIR)
+		build-handheld-armel build-handheld-armhf dist $(WEB_DIR) $(WEB_CMAKE_DIR) \
+		build-handheld-system

@@ -1,0 +1,55 @@
+#!/bin/busybox sh
+# The emulated handheld's whole system after the kernel: busybox sets up what a console's
+# own start-up would (the card, the keyboard's and the card's drivers), starts the game
+# from its folder on the card as a console's menu would, and reports on the serial line
+# what the harness checks: the screen's mode before and after, the game's exit status,
+# and that the card is unmounted before the power goes.
+/bin/busybox mkdir -p /proc /sys /dev /card /usr/bin /usr/sbin /sbin
+/bin/busybox --install -s
+export PATH=/bin:/sbin:/usr/bin
+mount -t proc proc /proc
+mount -t sysfs sysfs /sys
+mount -t devtmpfs devtmpfs /dev
+for module in $(cat /modules/order); do
+  insmod "/modules/$module"
+done
+# A handheld has no mouse: the kernel's always-present mouse device goes.
+rm -f /dev/input/mice /dev/input/mouse* /dev/psaux
+echo "board: mouse devices: $(ls /dev/input/mice /dev/input/mouse* /dev/psaux 2>/dev/null | wc -l)"
+
+waited=0
+while [ ! -b /dev/mmcblk0 ] || [ ! -e /dev/fb0 ]; do
+  [ "$waited" -ge 100 ] && break
+  sleep 0.1
+  waited=$((waited + 1))
+done
+mount -t vfat /dev/mmcblk0 /card || echo "board: the card did not mount"
+
+screen_mode() {
+  echo "$(cat /sys/class/graphics/fb0/virtual_size),$(cat /sys/class/graphics/fb0/bits_per_pixel)"
+}
+launch=$(sed -n 's/.*stepfall\.launch=\([a-z]*\).*/\1/p' /proc/cmdline)
+echo "board: screen before $(screen_mode)"
+cd /card/stepfall || poweroff -f
+echo "board: game starts ($launch)"
+if [ "$launch" = leader ]; then
+  # As a menu that starts the launcher in a session of its own: the launcher's exec makes
+  # the game the session's leader.
+  setsid -c ./stepfall.sh </dev/tty1 &
+else
+  # As a console's shell: the game is the child of the session's leader.
+  setsid -c sh -c './stepfall.sh; exit $?' </dev/tty1 &
+fi
+game=$!
+sleep 1
+program=$(pidof stepfall)
+if [ -n "$program" ]; then
+  echo "board: game leads its session: $(awk '{ print ($6 == $1) ? "yes" : "no" }' "/proc/$program/stat")"
+fi
+wait "$game"
+status=$?
+echo "board: game ended with status $status"
+echo "board: screen after $(screen_mode)"
+cd /
+umount /card && echo "board: card unmounted"
+poweroff -f

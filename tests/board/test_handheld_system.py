@@ -1,0 +1,432 @@
+"""The handheld's zips (make handheld) on an emulated ARM handheld with a real Linux kernel:
+drawn on the kernel's framebuffer, played from its console keyboard, the table kept on a
+vfat card, across a clean quit and a power cut, on today's screens. Each test boots both
+zips, armhf and armel, side by side; emulatedboard.py holds the board and its parts.
+
+make test-handheld-system runs these after building the zips and the desktop program."""
+import concurrent.futures
+import re
+import time
+import unittest
+
+from PIL import Image
+
+from emulatedboard import (DIST, ROOT, Board, BoardParts, card_file, card_is_clean,
+                           card_listing, desktop_screens, differing_pixels, game_picture,
+                           sixteen_bit)
+
+ARCHES = ["armhf", "armel"]
+SMALL_SCREEN = (320, 240, 16)
+WIDE_SCREEN_16 = (640, 480, 16)
+WIDE_SCREEN_32 = (640, 480, 32)
+
+# From qemu's start: the kernel, the card and the game's start.
+GAME_START_TIMEOUT_S = 60
+# From the game's start to its first splash, under emulation on a busy machine.
+FIRST_SCREEN_TIMEOUT_S = 40
+# The next splash or the title menu: four seconds each, and room for a slow machine.
+NEXT_SCREEN_TIMEOUT_S = 20
+PLAY_TIMEOUT_S = 15
+END_TIMEOUT_S = 30
+POLL_S = 0.2
+# The power goes this long after the name is confirmed.
+POWER_CUT_AFTER_NAME_S = 2.0
+
+# The player's figure is the only thing on the board in this colour (after the screen's
+# rounding); char.png holds 23 pixels of it.
+PLAYER_COLOUR = (248, 208, 160)
+PLAYER_PIXELS = range(15, 30)
+# Level 1's board: 5 columns, 4 rows, centres from (32, 65), 65 and 50 apart; the start
+# is the bottom-left cell, the exit the top-right one.
+BOARD_COLUMNS, BOARD_ROWS = 5, 4
+BOARD_ORIGIN = (32, 65)
+BOARD_SPACING = (65, 50)
+PLATFORM_FILL = (200, 112, 24)  # (200, 115, 30) on the 16-bit screen
+# A platform this wide (in pixels across its middle row) lasts seconds more before it
+# sinks away; the way to the exit takes about one.
+SAFE_PLATFORM_WIDTH = 26
+LEVEL_ATTEMPTS = 12
+HOP_INTERVAL_S = 0.15
+# The level's end: a 3000 ms pause, then the next level's board.
+LEVEL_END_S = 4.5
+
+# The name typed: up (A to B), right, up twice (A to C), space.
+NAME_KEYS = ["up", "right", "up", "up", "spc"]
+TYPED_NAME = "BCA"
+# The name-entry screen is menu2.jpg with the name written across these rows; its JPEG
+# may decode a few steps apart from PIL's.
+NAME_ROWS = (126, 142)
+JPEG_TOLERANCE = 13
+NAME_SCREEN_MOST_DIFFERING = 100
+
+_desktop = {}
+
+
+def desktop(score_file=None):
+    """The desktop program's splash screens and title menu for this score file."""
+    if score_file not in _desktop:
+        _desktop[score_file] = desktop_screens(score_file)
+    return _desktop[score_file]
+
+
+def player_position(picture):
+    pixels = [(i % picture.width, i // picture.width)
+              for i, colour in enumerate(picture.getdata()) if colour == PLAYER_COLOUR]
+    if len(pixels) not in PLAYER_PIXELS:
+        return None
+    return (sum(x for x, _ in pixels) / len(pixels), sum(y for _, y in pixels) / len(pixels))
+
+
+def platform_widths(picture):
+    """How wide each level-1 platform is across its middle row; 0 where it has gone."""
+    widths = {}
+    for row in range(BOARD_ROWS):
+        for column in range(BOARD_COLUMNS):
+            x = BOARD_ORIGIN[0] + column * BOARD_SPACING[0]
+            y = BOARD_ORIGIN[1] + row * BOARD_SPACING[1]
+            widths[row, column] = sum(
+                1 for dx in range(-32, 33)
+                if 0 <= x + dx < picture.width and picture.getpixel((x + dx, y)) == PLATFORM_FILL)
+    return widths
+
+
+HOPS = {"up": (-1, 0), "down": (1, 0), "left": (0, -1), "right": (0, 1)}
+
+
+def safest_way(widths):
+    """The hops from the start to the exit whose narrowest platform is the widest, the
+    fewest hops among those: (that width, the keys)."""
+    start, exit_cell = (BOARD_ROWS - 1, 0), (0, BOARD_COLUMNS - 1)
+    whole = 10 ** 6
+    best = {start: (whole, [])}
+    changed = True
+    while changed:
+        changed = False
+        for (row, column), (narrowest, keys) in list(best.items()):
+            for key, (down, right) in HOPS.items():
+                cell = (row + down, column + right)
+                if cell not in widths:
+                    continue
+                width = whole if cell == exit_cell else widths[cell]
+                option = (min(narrowest, width), keys + [key])
+                known = best.get(cell)
+                if known is None or (option[0], -len(option[1])) > (known[0], -len(known[1])):
+                    best[cell] = option
+                    changed = True
+    return best.get(exit_cell, (0, []))
+
+
+def read_table(text):
+    """The records of a score file, or None when it is not a whole table: an even number
+    of lines, a number on each score line, best first."""
+    if text is None or not text.endswith("\n"):
+        return None
+    lines = text.split("\n")[:-1]
+    if len(lines) % 2 or not 2 <= len(lines) <= 20:
+        return None
+    records = []
+    for score, name in zip(lines[0::2], lines[1::2]):
+        if not re.fullmatch(r"-?\d+", score):
+            return None
+        records.append((int(score), name))
+    if records != sorted(records, key=lambda record: -record[0]):
+        return None
+    return records
+
+
+class Player:
+    """Watches one board's screen and plays on it through the emulated keyboard."""
+
+    def __init__(self, board, screen):
+        self.board = board
+        self.screen = screen
+
+    def look(self, label="screen"):
+        return game_picture(self.board.screendump(label))
+
+    def wait_for(self, condition, timeout, what, label="screen"):
+        """Polls the screen until condition(picture) holds: (picture, sharp, when)."""
+        deadline = time.monotonic() + timeout
+        while True:
+            picture, sharp = self.look(label)
+            if condition(picture):
+                return picture, sharp, time.monotonic()
+            if time.monotonic() > deadline:
+                raise AssertionError(f"{self.board.name}: no {what} within {timeout} s")
+            time.sleep(POLL_S)
+
+    def wait_for_screen(self, expected, timeout, what):
+        picture, sharp, when = self.wait_for(
+            lambda picture: differing_pixels(picture, expected) == 0, timeout, what, what)
+        if not sharp:
+            raise AssertionError(f"{self.board.name}: the {what} is not drawn with sharp pixels")
+        return when
+
+    def is_name_entry(self, picture):
+        background = sixteen_bit(Image.open(ROOT / "Images" / "menu2.jpg"))
+        mask = Image.new("L", picture.size, 255)
+        mask.paste(0, (0, NAME_ROWS[0], picture.width, NAME_ROWS[1]))
+        masked = Image.composite(picture, background, mask)
+        return differing_pixels(masked, background, JPEG_TOLERANCE) <= NAME_SCREEN_MOST_DIFFERING
+
+    def is_title(self, picture, title):
+        return differing_pixels(picture, title) == 0
+
+    def start_game(self):
+        """Start from the title menu: the first frame of play with the player on it."""
+        self.board.sendkey("spc")
+        picture, _, _ = self.wait_for(lambda p: player_position(p) is not None, PLAY_TIMEOUT_S,
+                                      "frame of play", "play")
+        return picture
+
+    def hop(self, key, picture):
+        """One hop; the player is seen at the next platform."""
+        before = player_position(picture)
+        self.board.sendkey(key)
+        down, right = HOPS[key]
+        expected = (before[0] + right * BOARD_SPACING[0], before[1] + down * BOARD_SPACING[1])
+
+        def moved(p):
+            after = player_position(p)
+            return after is not None and max(abs(a - e) for a, e in zip(after, expected)) < 3
+
+        self.wait_for(moved, PLAY_TIMEOUT_S, f"hop {key}", "hop")
+
+    def finish_level_one_and_leave(self, title, keep_frames):
+        """Starts games until one reaches the exit by the safest way the board leaves; then
+        leaves the game with ESC, which brings the name entry for its points. Each game
+        whose board has no safe way is left at once (no points, back to the title)."""
+        for attempt in range(LEVEL_ATTEMPTS):
+            picture = self.start_game()
+            if keep_frames and attempt == 0:
+                self.board.keep_as("play")
+            narrowest, keys = safest_way(platform_widths(picture))
+            if narrowest >= SAFE_PLATFORM_WIDTH:
+                self.hop(keys[0], picture)
+                for key in keys[1:]:
+                    time.sleep(HOP_INTERVAL_S)
+                    self.board.sendkey(key)
+                time.sleep(LEVEL_END_S)
+            self.board.sendkey("esc")
+            picture, _, _ = self.wait_for(
+                lambda p: self.is_name_entry(p) or self.is_title(p, title), NEXT_SCREEN_TIMEOUT_S,
+                "name entry or title menu after the game", "after-game")
+            if self.is_name_entry(picture):
+                if keep_frames:
+                    self.board.keep_as("name-entry")
+                return
+        raise AssertionError(f"{self.board.name}: no game of {LEVEL_ATTEMPTS} reached the exit")
+
+    def type_name(self):
+        for key in NAME_KEYS:
+            self.board.sendkey(key)
+            time.sleep(HOP_INTERVAL_S)
+        return time.monotonic()
+
+
+def on_both_zips(scenario, *arguments):
+    """Runs the scenario on the armhf and the armel zip at once, each on its own board;
+    returns each one's result or the exception it raised, with the board's report."""
+    parts = BoardParts()
+
+    def run(arch):
+        board = None
+        try:
+            board = scenario(parts, arch, *arguments)
+            return board
+        except Exception as failure:  # reported with the board's screen and serial log
+            boards = getattr(failure, "board", None)
+            raise AssertionError(f"{failure}{boards.report() if boards else ''}") from failure
+
+    with concurrent.futures.ThreadPoolExecutor(len(ARCHES)) as pool:
+        futures = {arch: pool.submit(run, arch) for arch in ARCHES}
+        return {arch: future for arch, future in futures.items()}
+
+
+def boot(parts, arch, name, screen, launch="child", score_file=None):
+    return Board(parts, f"{arch}-{name}", DIST / f"stepfall-{arch}.zip", screen, launch,
+                 score_file)
+
+
+def guarded(scenario):
+    """Stops the board whatever happens, and hands it to the failure's report."""
+
+    def run(parts, arch, *arguments):
+        board_box = []
+        try:
+            return scenario(parts, arch, board_box, *arguments)
+        except Exception as failure:
+            failure.board = board_box[0] if board_box else None
+            raise
+        finally:
+            if board_box:
+                board_box[0].stop()
+
+    return run
+
+
+def serial_value(board, pattern, timeout=END_TIMEOUT_S):
+    return board.wait_for_serial(pattern, timeout).group(1)
+
+
+@guarded
+def console_run(parts, arch, box):
+    """320 x 240 x 16, started as a console's shell starts it, on a fresh card: the
+    screens in order against the desktop program's, a level played and left, a name,
+    the menu's quit."""
+    board = boot(parts, arch, "small-screen", SMALL_SCREEN)
+    box.append(board)
+    splash1, splash2, title = desktop()
+    result = {"board": board}
+    board.wait_for_serial(r"board: game starts", GAME_START_TIMEOUT_S)
+    started = time.monotonic()
+    result["mice"] = serial_value(board, r"board: mouse devices: (\d+)")
+    result["mode before"] = serial_value(board, r"board: screen before (\S+)")
+    player = Player(board, SMALL_SCREEN)
+    result["first splash"] = player.wait_for_screen(splash1, FIRST_SCREEN_TIMEOUT_S,
+                                                    "first-splash") - started
+    board.keep_as("first-splash")
+    result["second splash"] = player.wait_for_screen(splash2, NEXT_SCREEN_TIMEOUT_S,
+                                                     "second-splash") - started
+    result["title menu"] = player.wait_for_screen(title, NEXT_SCREEN_TIMEOUT_S,
+                                                  "title-menu") - started
+    board.keep_as("title-menu")
+    player.finish_level_one_and_leave(title, keep_frames=True)
+    player.type_name()
+    # The title menu with the new table; compared below, once the table is known.
+    menu_after, _, _ = player.wait_for(lambda p: not player.is_name_entry(p),
+                                       NEXT_SCREEN_TIMEOUT_S, "title menu after the name",
+                                       "title-after-name")
+    board.keep_as("title-after-name")
+    board.sendkey("esc")
+    result["status"] = serial_value(board, r"board: game ended with status (\d+)")
+    result["mode after"] = serial_value(board, r"board: screen after (\S+)")
+    board.wait_for_serial(r"board: card unmounted", END_TIMEOUT_S)
+    board.wait_for_power_off()
+    result["table"] = read_table(card_file(board.card, "data.dat"))
+    if result["table"] is not None:
+        score_file = "".join(f"{score}\n{name}\n" for score, name in result["table"])
+        result["menu after name differs"] = differing_pixels(menu_after, desktop(score_file)[2])
+    return result
+
+
+@guarded
+def power_cut_run(parts, arch, box):
+    """640 x 480 x 16, started by a menu with setsid so that the game leads its session: the
+    title twice as large, a level played, a name, and the power cut two seconds after it."""
+    board = boot(parts, arch, "wide-16-power-cut", WIDE_SCREEN_16, launch="leader")
+    box.append(board)
+    title = desktop()[2]
+    result = {"board": board}
+    board.wait_for_serial(r"board: game starts", GAME_START_TIMEOUT_S)
+    result["leads"] = serial_value(board, r"board: game leads its session: (\w+)")
+    player = Player(board, WIDE_SCREEN_16)
+    player.wait_for_screen(title, FIRST_SCREEN_TIMEOUT_S + 2 * NEXT_SCREEN_TIMEOUT_S,
+                           "title-menu")
+    board.keep_as("title-menu")
+    player.finish_level_one_and_leave(title, keep_frames=True)
+    confirmed = player.type_name()
+    time.sleep(max(0.0, confirmed + POWER_CUT_AFTER_NAME_S - time.monotonic()))
+    board.cut_power()
+    result["table"] = read_table(card_file(board.card, "data.dat"))
+    result["listing"] = card_listing(board.card)
+    result["fsck"] = card_is_clean(board.card)
+    return result
+
+
+@guarded
+def deep_screen_run(parts, arch, box):
+    """640 x 480 x 32: the title twice as large, a game started, a hop, ESC, the menu's
+    quit, and the console's mode as it was."""
+    board = boot(parts, arch, "wide-32", WIDE_SCREEN_32)
+    box.append(board)
+    title = desktop()[2]
+    result = {"board": board}
+    board.wait_for_serial(r"board: game starts", GAME_START_TIMEOUT_S)
+    result["mode before"] = serial_value(board, r"board: screen before (\S+)")
+    player = Player(board, WIDE_SCREEN_32)
+    player.wait_for_screen(title, FIRST_SCREEN_TIMEOUT_S + 2 * NEXT_SCREEN_TIMEOUT_S,
+                           "title-menu")
+    board.keep_as("title-menu")
+    # A hop to a neighbour of the start that stays long enough; a game with none is left.
+    for _ in range(LEVEL_ATTEMPTS):
+        picture = player.start_game()
+        board.keep_as("play")
+        widths = platform_widths(picture)
+        neighbours = {"right": widths[BOARD_ROWS - 1, 1], "up": widths[BOARD_ROWS - 2, 0]}
+        key = max(neighbours, key=neighbours.get)
+        if neighbours[key] >= SAFE_PLATFORM_WIDTH:
+            break
+        board.sendkey("esc")
+        player.wait_for_screen(title, NEXT_SCREEN_TIMEOUT_S, "title-menu-again")
+    player.hop(key, picture)
+    board.keep_as("hop")
+    board.sendkey("esc")
+    player.wait_for_screen(title, NEXT_SCREEN_TIMEOUT_S, "title-menu-again")
+    board.sendkey("esc")
+    result["status"] = serial_value(board, r"board: game ended with status (\d+)")
+    result["mode after"] = serial_value(board, r"board: screen after (\S+)")
+    board.wait_for_serial(r"board: card unmounted", END_TIMEOUT_S)
+    board.wait_for_power_off()
+    return result
+
+
+class HandheldSystemTest(unittest.TestCase):
+    def results(self, scenario):
+        outcomes = {}
+        for arch, future in on_both_zips(scenario).items():
+            try:
+                outcomes[arch] = future.result()
+            except AssertionError as failure:
+                outcomes[arch] = failure
+        return outcomes
+
+    def test_small_screen_splashes_title_play_name_and_quit(self):
+        for arch, result in self.results(console_run).items():
+            with self.subTest(arch):
+                if isinstance(result, Exception):
+                    self.fail(str(result))
+                board = result["board"]
+                print(f"\n{arch}: from the program's start, first splash after "
+                      f"{result['first splash']:.1f} s, title menu after "
+                      f"{result['title menu']:.1f} s (emulated); screens in {board.folder}")
+                self.assertEqual(result["mice"], "0")
+                self.assertLess(result["first splash"], result["second splash"])
+                self.assertLess(result["second splash"], result["title menu"])
+                self.assertEqual(result["status"], "0", board.report())
+                self.assertEqual(result["mode after"], result["mode before"])
+                self.assertEqual(result["mode before"], "320,240,16")
+                table = result["table"]
+                self.assertIsNotNone(table, board.report())
+                self.assertEqual(len(table), 1, table)
+                score, name = table[0]
+                self.assertEqual(name, TYPED_NAME)
+                self.assertGreaterEqual(score, 500)  # level 1 done
+                self.assertEqual(result["menu after name differs"], 0)
+
+    def test_wide_sixteen_bit_screen_leading_its_session_keeps_the_name_across_a_power_cut(self):
+        for arch, result in self.results(power_cut_run).items():
+            with self.subTest(arch):
+                if isinstance(result, Exception):
+                    self.fail(str(result))
+                board = result["board"]
+                self.assertEqual(result["leads"], "yes")
+                table = result["table"]
+                self.assertIsNotNone(table, f"not a whole table on the card:\n{result['listing']}"
+                                     + board.report())
+                self.assertIn(TYPED_NAME, [name for _, name in table], table)
+                print(f"\n{arch}: after the power cut the card holds {table}; fsck says "
+                      f"{'clean' if result['fsck'][0] else 'not clean'}")
+
+    def test_wide_thirty_two_bit_screen_plays_and_keeps_the_console_mode(self):
+        for arch, result in self.results(deep_screen_run).items():
+            with self.subTest(arch):
+                if isinstance(result, Exception):
+                    self.fail(str(result))
+                self.assertEqual(result["mode before"], "640,480,32")
+                self.assertEqual(result["mode after"], result["mode before"])
+                self.assertEqual(result["status"], "0", result["board"].report())
+
+
+if __name__ == "__main__":
+    unittest.main()
