@@ -12,23 +12,52 @@ Uint8 widenChannel(unsigned value, int bits) {
     return static_cast<Uint8>((value << (8 - bits)) | (value >> (2 * bits - 8)));
 }
 
-Uint32 screenPixel(Uint16 picturePixel, const SDL_PixelFormat* format) {
-    const Uint8 red = widenChannel(picturePixel >> 11, 5);
-    const Uint8 green = widenChannel((picturePixel >> 5) & 0x3f, 6);
-    const Uint8 blue = widenChannel(picturePixel & 0x1f, 5);
-    return (static_cast<Uint32>(red >> format->Rloss) << format->Rshift) |
-           (static_cast<Uint32>(green >> format->Gloss) << format->Gshift) |
-           (static_cast<Uint32>(blue >> format->Bloss) << format->Bshift);
+// Each picture channel's value as the screen's pixel bits, so that a pixel costs three
+// look-ups rather than a conversion.
+struct ChannelBits {
+    Uint32 red[32];
+    Uint32 green[64];
+    Uint32 blue[32];
+};
+
+ChannelBits channelBitsFor(const SDL_PixelFormat* format) {
+    ChannelBits bits{};
+    for (unsigned value = 0; value < 64; ++value) {
+        if (value < 32) {
+            bits.red[value] = static_cast<Uint32>(widenChannel(value, 5) >> format->Rloss)
+                              << format->Rshift;
+            bits.blue[value] = static_cast<Uint32>(widenChannel(value, 5) >> format->Bloss)
+                               << format->Bshift;
+        }
+        bits.green[value] = static_cast<Uint32>(widenChannel(value, 6) >> format->Gloss)
+                            << format->Gshift;
+    }
+    return bits;
 }
 
-// One picture row across one screen row, each pixel repeated factor times.
-template <typename ScreenPixel>
+// One picture row across one screen row, each pixel repeated factor times. kFactor is
+// the factor when known at compile time (0: it is not): twice, the usual case, then
+// costs about half as many instructions.
+template <typename ScreenPixel, int kFactor>
 void scaleRow(const Uint16* pictureRow, int width, Uint8* screenRow, int factor,
-              const SDL_PixelFormat* format) {
+              const ChannelBits& bits) {
+    if (kFactor != 0) factor = kFactor;
     auto* out = reinterpret_cast<ScreenPixel*>(screenRow);
     for (int x = 0; x < width; ++x) {
-        const auto value = static_cast<ScreenPixel>(screenPixel(pictureRow[x], format));
+        const Uint16 pixel = pictureRow[x];
+        const auto value = static_cast<ScreenPixel>(
+            bits.red[pixel >> 11] | bits.green[(pixel >> 5) & 0x3f] | bits.blue[pixel & 0x1f]);
         for (int repeat = 0; repeat < factor; ++repeat) *out++ = value;
+    }
+}
+
+template <typename ScreenPixel>
+void scaleRowBy(const Uint16* pictureRow, int width, Uint8* screenRow, int factor,
+                const ChannelBits& bits) {
+    if (factor == 2) {
+        scaleRow<ScreenPixel, 2>(pictureRow, width, screenRow, factor, bits);
+    } else {
+        scaleRow<ScreenPixel, 0>(pictureRow, width, screenRow, factor, bits);
     }
 }
 
@@ -47,6 +76,7 @@ bool canScaleTo(int screenBitsPerPixel) {
 
 void scaleScreen(const SDL_Surface* picture, SDL_Surface* screen, ScreenPlacement at) {
     const int bytesPerPixel = screen->format->BytesPerPixel;
+    const ChannelBits bits = channelBitsFor(screen->format);
     const size_t scaledRowBytes = static_cast<size_t>(picture->w) * at.factor * bytesPerPixel;
     for (int y = 0; y < picture->h; ++y) {
         const auto* pictureRow = reinterpret_cast<const Uint16*>(
@@ -54,9 +84,9 @@ void scaleScreen(const SDL_Surface* picture, SDL_Surface* screen, ScreenPlacemen
         Uint8* firstRow = static_cast<Uint8*>(screen->pixels) +
                           (at.top + y * at.factor) * screen->pitch + at.left * bytesPerPixel;
         if (bytesPerPixel == 2) {
-            scaleRow<Uint16>(pictureRow, picture->w, firstRow, at.factor, screen->format);
+            scaleRowBy<Uint16>(pictureRow, picture->w, firstRow, at.factor, bits);
         } else {
-            scaleRow<Uint32>(pictureRow, picture->w, firstRow, at.factor, screen->format);
+            scaleRowBy<Uint32>(pictureRow, picture->w, firstRow, at.factor, bits);
         }
         // The square's other rows are the same.
         for (int repeat = 1; repeat < at.factor; ++repeat) {
