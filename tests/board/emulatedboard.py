@@ -337,14 +337,18 @@ class Board:
         while not received.endswith(b"(qemu) "):
             chunk = self.monitor.recv(65536)
             if not chunk:
-                raise RuntimeError(f"{self.name}: qemu's monitor closed")
+                raise OSError("closed")
             received += chunk
         return received.decode(errors="replace")
 
     def command(self, text):
         self.check_lifetime()
-        self.monitor.sendall(text.encode() + b"\n")
-        return self.read_to_prompt()
+        try:
+            self.monitor.sendall(text.encode() + b"\n")
+            return self.read_to_prompt()
+        except OSError as failure:
+            raise AssertionError(f"{self.name}: the board has powered off (the monitor says "
+                                 f"{failure}); the game's last words are in the serial log") from None
 
     def check_lifetime(self):
         if time.monotonic() - self.started > self.LIFETIME_S:
