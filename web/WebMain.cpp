@@ -1,9 +1,9 @@
 // The entry function of the web page. The game runs in /stepfall, where its pictures are
 // preloaded and where it reads and writes data.dat as everywhere else. The browser keeps
 // the score file between visits in IndexedDB, through emscripten's IDBFS mounted at
-// /stepfall-scores: it is brought in before the game reads it and written back after the
-// game has saved it at quit. Then the page shows that the run has ended, since there is no
-// console menu to hand over to.
+// /stepfall-scores: it is brought in before the game reads it, and written back each time
+// the game saves it (WebPlatform.cpp). When the run ends the page shows so, since there is
+// no console menu to hand over to.
 #include <emscripten.h>
 #include <unistd.h>
 
@@ -34,21 +34,6 @@ EM_ASYNC_JS(void, restoreScoreFile, (), {
 });
 // clang-format on
 
-// Copies the score file the game saved into the browser's storage and waits until it is
-// written there.
-// clang-format off
-EM_ASYNC_JS(void, keepScoreFile, (), {
-    if (!FS.analyzePath('/stepfall/data.dat').exists) return;
-    FS.writeFile('/stepfall-scores/data.dat', FS.readFile('/stepfall/data.dat'));
-    await new Promise(function(resolve) {
-        FS.syncfs(false, function(error) {
-            if (error) console.warn('Stepfall: the scores could not be kept', error);
-            resolve();
-        });
-    });
-});
-// clang-format on
-
 // Tells the page that the run is over.
 // clang-format off
 EM_JS(void, showRunEnded, (int status), {
@@ -60,7 +45,6 @@ int main() {
     restoreScoreFile();
     chdir(kGameFolder);
     const int status = runStepfall();
-    keepScoreFile();
     showRunEnded(status);
     return status;
 }

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "game/HandheldControls.h"
+#include "shell/Platform.h"
 #include "shell/ShellState.h"
 #include "shell/TopLevelLoop.h"
 
@@ -55,6 +56,7 @@ bool startUp(ShellState& shell) {
 // when that program cannot be started.
 void shutDown(ShellState& shell) {
     shell.table.save(kScoreFilePath);
+    keepScoreFile();
     sync();
     SDL_Quit();
     chdir(kConsoleMenuFolder);

@@ -2,6 +2,7 @@
 
 #include "game/HandheldControls.h"
 #include "game/PendingInput.h"
+#include "shell/Platform.h"
 #include "shell/TitleMenu.h"
 
 namespace {
@@ -81,7 +82,7 @@ void runLoopPass(ShellState& shell) {
     }
     handlePendingInput(shell.game, shell.quitRequested);
     SDL_Flip(shell.screen);
-    SDL_Delay(kLoopPauseMs);
+    waitForNextPass(kLoopPauseMs);
     shell.frameCounter = nextFrameCounter(shell.frameCounter);
     SDL_Surface* background = shell.assets.backgroundImage;
     shell.graphics.blit(background, shell.screen, 0, 0, 0, 0, background->w, background->h);
