@@ -137,9 +137,8 @@ def read_table(text):
 class Player:
     """Watches one board's screen and plays on it through the emulated keyboard."""
 
-    def __init__(self, board, screen):
+    def __init__(self, board):
         self.board = board
-        self.screen = screen
 
     def look(self, label="screen"):
         return game_picture(self.board.screendump(label))
@@ -282,7 +281,7 @@ def console_run(parts, arch, box):
     started = time.monotonic()
     result["mice"] = serial_value(board, r"board: mouse devices: (\d+)")
     result["mode before"] = serial_value(board, r"board: screen before (\S+)")
-    player = Player(board, SMALL_SCREEN)
+    player = Player(board)
     result["first splash"] = player.wait_for_screen(splash1, FIRST_SCREEN_TIMEOUT_S,
                                                     "first-splash") - started
     board.keep_as("first-splash")
@@ -320,7 +319,7 @@ def power_cut_run(parts, arch, box):
     result = {"board": board}
     board.wait_for_serial(r"board: game starts", GAME_START_TIMEOUT_S)
     result["leads"] = serial_value(board, r"board: game leads its session: (\w+)")
-    player = Player(board, WIDE_SCREEN_16)
+    player = Player(board)
     player.wait_for_screen(title, FIRST_SCREEN_TIMEOUT_S + 2 * NEXT_SCREEN_TIMEOUT_S,
                            "title-menu")
     board.keep_as("title-menu")
@@ -344,7 +343,7 @@ def deep_screen_run(parts, arch, box):
     result = {"board": board}
     board.wait_for_serial(r"board: game starts", GAME_START_TIMEOUT_S)
     result["mode before"] = serial_value(board, r"board: screen before (\S+)")
-    player = Player(board, WIDE_SCREEN_32)
+    player = Player(board)
     player.wait_for_screen(title, FIRST_SCREEN_TIMEOUT_S + 2 * NEXT_SCREEN_TIMEOUT_S,
                            "title-menu")
     board.keep_as("title-menu")
