@@ -72,7 +72,8 @@ kill-loop: build
 
 # The cost of a pass: Google Benchmark on the dummy screen in one run, callgrind's
 # instruction counts split by code on the host's sdl12-compat and on the handheld's
-# classic SDL 1.2, and the peak memory of a scripted run of the program. Each SDL's table
+# classic SDL 1.2, what the handheld's enlarged screen adds to a pass (callgrind), and the
+# peak memory of a scripted run of the program. Each SDL's table
 # is also written to $(BENCH_BUILD_DIR)/pass-instructions-*.txt.
 # docs/performance.md holds the figures.
 bench: build build-bench classic-sdl-root
@@ -84,6 +85,7 @@ bench: build build-bench classic-sdl-root
 	scripts/count-pass-instructions --classic-sdl $(CLASSIC_SDL_ROOT) $(BENCH_BUILD_DIR) \
 	  >$(BENCH_BUILD_DIR)/pass-instructions-classic-sdl.txt; status=$$?; \
 	  cat $(BENCH_BUILD_DIR)/pass-instructions-classic-sdl.txt; exit $$status
+	scripts/count-flip-instructions $(BENCH_BUILD_DIR)
 	scripts/measure-peak-memory $(BUILD_DIR)
 
 build-bench:
