@@ -259,7 +259,7 @@ def desktop_screens(score_file=None):
 # --- The board -------------------------------------------------------------------------
 
 class BoardParts:
-    """The kernel, initramfs and device trees, made once per run in the build folder."""
+    """The kernel, initramfs and device trees, made in the build folder."""
 
     def __init__(self):
         self.root = system_root()

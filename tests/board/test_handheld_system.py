@@ -5,6 +5,7 @@ zips, armhf and armel, side by side; emulatedboard.py holds the board and its pa
 
 make test-handheld-system runs these after building the zips and the desktop program."""
 import concurrent.futures
+import functools
 import re
 import time
 import unittest
@@ -223,10 +224,16 @@ class Player:
         return time.monotonic()
 
 
+@functools.lru_cache(maxsize=None)
+def board_parts():
+    """The kernel, initramfs and device trees, made once per run."""
+    return BoardParts()
+
+
 def on_both_zips(scenario, *arguments):
     """Runs the scenario on the armhf and the armel zip at once, each on its own board;
     returns each one's result or the exception it raised, with the board's report."""
-    parts = BoardParts()
+    parts = board_parts()
 
     def run(arch):
         board = None
