@@ -70,6 +70,11 @@ def desktop(score_file=None):
     return _desktop[score_file]
 
 
+@functools.lru_cache(maxsize=None)
+def name_entry_background():
+    return sixteen_bit(Image.open(ROOT / "Images" / "menu2.jpg"))
+
+
 def player_position(picture):
     pixels = [(i % picture.width, i // picture.width)
               for i, colour in enumerate(picture.getdata()) if colour == PLAYER_COLOUR]
@@ -162,8 +167,20 @@ class Player:
             raise AssertionError(f"{self.board.name}: the {what} is not drawn with sharp pixels")
         return when
 
+    def wait_for_steady(self, condition, timeout, what, label):
+        """Like wait_for, for a screen that stays: two screendumps in a row show the same
+        picture, so that none is caught half drawn."""
+        previous = [None]
+
+        def steady(picture):
+            same = previous[0] is not None and differing_pixels(picture, previous[0]) == 0
+            previous[0] = picture
+            return same and condition(picture)
+
+        return self.wait_for(steady, timeout, what, label)
+
     def is_name_entry(self, picture):
-        background = sixteen_bit(Image.open(ROOT / "Images" / "menu2.jpg"))
+        background = name_entry_background()
         mask = Image.new("L", picture.size, 255)
         mask.paste(0, (0, NAME_ROWS[0], picture.width, NAME_ROWS[1]))
         masked = Image.composite(picture, background, mask)
@@ -300,9 +317,9 @@ def console_run(parts, arch, box):
     player.finish_level_one_and_leave(title, keep_frames=True)
     player.type_name()
     # The title menu with the new table; compared below, once the table is known.
-    menu_after, _, _ = player.wait_for(lambda p: not player.is_name_entry(p),
-                                       NEXT_SCREEN_TIMEOUT_S, "title menu after the name",
-                                       "title-after-name")
+    menu_after, _, _ = player.wait_for_steady(lambda p: not player.is_name_entry(p),
+                                              NEXT_SCREEN_TIMEOUT_S, "title menu after the name",
+                                              "title-after-name")
     board.keep_as("title-after-name")
     board.sendkey("esc")
     result["status"] = serial_value(board, r"board: game ended with status (\d+)")
