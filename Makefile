@@ -72,8 +72,9 @@ kill-loop: build
 
 # The cost of a pass: Google Benchmark on the dummy screen in one run, callgrind's
 # instruction counts split by code on the host's sdl12-compat and on the handheld's
-# classic SDL 1.2, what the handheld's enlarged screen adds to a pass (callgrind), and the
-# peak memory of a scripted run of the program. Each SDL's table
+# classic SDL 1.2, what the handheld's enlarged screen adds to a pass (callgrind), the peak
+# memory of a scripted run of the program, and the time of one save of the score table (on
+# the disk of build/). Each SDL's table
 # is also written to $(BENCH_BUILD_DIR)/pass-instructions-*.txt.
 # docs/performance.md holds the figures.
 bench: build build-bench classic-sdl-root
@@ -87,6 +88,7 @@ bench: build build-bench classic-sdl-root
 	  cat $(BENCH_BUILD_DIR)/pass-instructions-classic-sdl.txt; exit $$status
 	scripts/count-flip-instructions $(BENCH_BUILD_DIR)
 	scripts/measure-peak-memory $(BUILD_DIR)
+	cd $(BUILD_DIR) && ../$(BENCH_BUILD_DIR)/bench/save-bench
 
 build-bench:
 	@scripts/install-deps libbenchmark-dev time

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "game/HandheldControls.h"
-#include "shell/Platform.h"
+#include "shell/ScoreKeeping.h"
 #include "shell/ShellState.h"
 #include "shell/TopLevelLoop.h"
 
@@ -55,8 +55,7 @@ bool startUp(ShellState& shell) {
 // Saves the scores, then hands the handheld back to its menu program. Returns only
 // when that program cannot be started.
 void shutDown(ShellState& shell) {
-    shell.table.save(kScoreFilePath);
-    keepScoreFile();
+    keepHighScores(shell.table);
     sync();
     SDL_Quit();
     chdir(kConsoleMenuFolder);
