@@ -29,19 +29,17 @@ int writeWhole(int fd, const std::string& contents) {
     return 0;
 }
 
-// Writes, flushes to the disk and closes the new file. Returns 0 or the error number.
-int writeNewFile(const std::string& newPath, const std::string& contents) {
+// Writes the new file and flushes it to the disk; it is left open in fd (or fd is -1) for
+// the flush after the rename. Returns 0 or the error number.
+int writeNewFile(const std::string& newPath, const std::string& contents, int& fd) {
     // A leftover of an interrupted save is dropped, so that the file made here is new.
     unlink(newPath.c_str());
-    int fd = open(newPath.c_str(), O_WRONLY | O_CREAT | O_EXCL, kNewFileMode);
+    fd = open(newPath.c_str(), O_WRONLY | O_CREAT | O_EXCL, kNewFileMode);
     if (fd < 0) {
         return errno;
     }
     int error = writeWhole(fd, contents);
     if (error == 0 && fsync(fd) != 0) {
-        error = errno;
-    }
-    if (close(fd) != 0 && error == 0) {
         error = errno;
     }
     return error;
@@ -123,8 +121,18 @@ int replaceFileContents(const std::string& path, const std::string& contents) {
         return error;
     }
     const std::string newPath = replacementPathFor(target);
-    error = writeNewFile(newPath, contents);
+    int fd = -1;
+    error = writeNewFile(newPath, contents, fd);
     if (error == 0 && std::rename(newPath.c_str(), target.c_str()) != 0) {
+        error = errno;
+    }
+    // On a FAT card the renamed file's entry in the folder gets its length and first
+    // cluster only when the file itself is written out again: without this flush, a power
+    // cut soon after the save leaves an empty data.dat.
+    if (error == 0 && fsync(fd) != 0) {
+        error = errno;
+    }
+    if (fd >= 0 && close(fd) != 0 && error == 0) {
         error = errno;
     }
     if (error != 0) {
