@@ -385,7 +385,14 @@ def deep_screen_run(parts, arch, box):
     player.hop(key, picture)
     board.keep_as("hop")
     board.sendkey("esc")
-    player.wait_for_screen(title, NEXT_SCREEN_TIMEOUT_S, "title-menu-again")
+    # A hop onto the level's bonus brings points, and the name entry: taken as it stands.
+    picture, _, _ = player.wait_for(
+        lambda p: player.is_name_entry(p) or player.is_title(p, title), NEXT_SCREEN_TIMEOUT_S,
+        "name entry or title menu after the game", "after-game")
+    if player.is_name_entry(picture):
+        board.sendkey("spc")
+        player.wait_for_steady(lambda p: not player.is_name_entry(p), NEXT_SCREEN_TIMEOUT_S,
+                               "title menu after the name", "title-menu-again")
     board.sendkey("esc")
     result["status"] = serial_value(board, r"board: game ended with status (\d+)")
     result["mode after"] = serial_value(board, r"board: screen after (\S+)")
