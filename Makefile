@@ -185,7 +185,8 @@ test-arm: arm handheld build
 # zip's folder on a vfat card, played through the board's framebuffer and keyboard, on a
 # 320 x 240 x 16 screen and on 640 x 480 at 16 and 32 bits, with a power cut. The kernel
 # and busybox are Debian's packages unpacked into a root of their own in the same cache
-# as the ARM roots (nothing of them is installed on the host); the screens are compared
+# as the ARM roots, with what they would need to be installed (43 packages, 58 MB; nothing
+# of them is installed on the host); the screens are compared
 # with the desktop program's. Boots, cards and screendumps are kept in
 # build-handheld-system/.
 HANDHELD_SYSTEM_ROOT := $(ARM_CACHE)/armhf-system-root
@@ -194,8 +195,7 @@ handheld-system-deps:
 	@scripts/install-deps qemu-system-arm dosfstools mtools kmod device-tree-compiler python3-pil
 
 test-handheld-system: handheld build handheld-system-deps
-	scripts/make-arm-root --only 'linux-image-*-armmp' --only busybox-static armhf \
-		$(HANDHELD_SYSTEM_ROOT) linux-image-armmp busybox-static
+	scripts/make-arm-root armhf $(HANDHELD_SYSTEM_ROOT) linux-image-armmp busybox-static
 	STEPFALL_SYSTEM_ROOT=$(HANDHELD_SYSTEM_ROOT) /usr/bin/python3 -m unittest discover \
 		-s tests/board -t tests/board -v
 
