@@ -143,4 +143,13 @@ TEST_F(MenuToPlayTest, DirectionPressedRightAfterStartMovesTheNewGamesPlayerAtOn
     EXPECT_FALSE(shell->quitRequested);
 }
 
+// The start-up draws play's pictures ahead on the screen it has made and hands them to the
+// game, whose passes then copy them.
+class StartUpPicturesTest : public ShellWithPicturesTest {};
+
+TEST_F(StartUpPicturesTest, PlayPicturesArePreparedOnTheScreenAndHandedToTheGame) {
+    EXPECT_EQ(shell->game.pictures, &shell->playPictures);
+    EXPECT_TRUE(shell->playPictures.preparedFor(screen));
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "game/HandheldControls.h"
+#include "game/PlayPictures.h"
 #include "shell/Platform.h"
 #include "shell/ShellState.h"
 #include "shell/TopLevelLoop.h"
@@ -40,7 +41,7 @@ bool startUp(ShellState& shell) {
     SDL_WM_SetCaption(kWindowTitle, kWindowTitle);
     // On the handheld its controls are this joystick; elsewhere the keyboard serves.
     SDL_JoystickOpen(0);
-    if (!loadAssets(shell.imageLoader, shell.assets)) {
+    if (!loadPictures(shell)) {
         releaseAssets(shell.assets);
         SDL_Quit();
         return false;
@@ -65,6 +66,15 @@ void shutDown(ShellState& shell) {
 }
 
 }  // namespace
+
+bool loadPictures(ShellState& shell) {
+    if (!loadAssets(shell.imageLoader, shell.assets)) {
+        return false;
+    }
+    shell.playPictures.prepare(shell.screen, playPicturesWanted());
+    shell.game.pictures = &shell.playPictures;
+    return true;
+}
 
 int runStepfall() {
     std::srand(static_cast<unsigned>(std::time(nullptr)));
