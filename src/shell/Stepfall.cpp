@@ -6,12 +6,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <memory>
 
 #include "game/HandheldControls.h"
 #include "game/PlayPictures.h"
 #include "shell/Platform.h"
-#include "shell/ShellState.h"
 #include "shell/TopLevelLoop.h"
 
 namespace {
@@ -51,20 +49,6 @@ bool startUp(ShellState& shell) {
     return true;
 }
 
-// Saves the scores, then hands the handheld back to its menu program. Returns only
-// when that program cannot be started.
-void shutDown(ShellState& shell) {
-    shell.table.save(kScoreFilePath);
-    keepScoreFile();
-    sync();
-    SDL_Quit();
-    chdir(kConsoleMenuFolder);
-    execl(kConsoleMenuProgram, kConsoleMenuProgram, static_cast<char*>(nullptr));
-    // Still here: the menu program is not on this machine. The pictures are released
-    // only so that nothing is left behind for leak checkers.
-    releaseAssets(shell.assets);
-}
-
 }  // namespace
 
 bool loadPictures(ShellState& shell) {
@@ -76,19 +60,44 @@ bool loadPictures(ShellState& shell) {
     return true;
 }
 
-int runStepfall() {
-    std::srand(static_cast<unsigned>(std::time(nullptr)));
+std::unique_ptr<ShellState> startStepfall(unsigned seed) {
+    std::srand(seed);
     // The game grid is large; it lives on the heap rather than the stack.
     auto shell = std::make_unique<ShellState>();
     shell->table.load(kScoreFilePath);
     if (!startUp(*shell)) {
-        return 1;
+        return nullptr;
     }
     showSplashScreen(*shell, shell->assets.nameScreenImage);
     showSplashScreen(*shell, shell->assets.introImage);
-    while (!shell->quitRequested) {
+    return shell;
+}
+
+bool runIsOver(const ShellState& shell) {
+    return shell.quitRequested;
+}
+
+int finishStepfall(ShellState& shell) {
+    shell.table.save(kScoreFilePath);
+    keepScoreFile();
+    sync();
+    SDL_Quit();
+    chdir(kConsoleMenuFolder);
+    execl(kConsoleMenuProgram, kConsoleMenuProgram, static_cast<char*>(nullptr));
+    // Still here: the menu program is not on this machine. The pictures are released
+    // only so that nothing is left behind for leak checkers.
+    releaseAssets(shell.assets);
+    return 0;
+}
+
+int runStepfall() {
+    const std::unique_ptr<ShellState> shell =
+        startStepfall(static_cast<unsigned>(std::time(nullptr)));
+    if (shell == nullptr) {
+        return kCannotRunStatus;
+    }
+    while (!runIsOver(*shell)) {
         runLoopPass(*shell);
     }
-    shutDown(*shell);
-    return 0;
+    return finishStepfall(*shell);
 }
