@@ -52,7 +52,7 @@ bool startUp(ShellState& shell) {
 }  // namespace
 
 bool loadPictures(ShellState& shell) {
-    if (!loadAssets(shell.imageLoader, shell.assets)) {
+    if (!loadAssets(shell.imageLoader, shell.assets, shell.screen)) {
         return false;
     }
     shell.playPictures.prepare(shell.screen, playPicturesWanted());
