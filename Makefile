@@ -71,7 +71,8 @@ kill-loop: build
 
 # The cost of a pass: Google Benchmark on the dummy screen in one run, callgrind's
 # instruction counts split by code on the host's sdl12-compat and on the handheld's
-# classic SDL 1.2, and the peak memory of a scripted run of the program. Each SDL's table
+# classic SDL 1.2, the peak memory of a scripted run of the program, and the time of one
+# save of the score table (on the disk of build/). Each SDL's table
 # is also written to $(BENCH_BUILD_DIR)/pass-instructions-*.txt.
 # docs/performance.md holds the figures.
 bench: build build-bench classic-sdl-root
@@ -84,6 +85,7 @@ bench: build build-bench classic-sdl-root
 	  >$(BENCH_BUILD_DIR)/pass-instructions-classic-sdl.txt; status=$$?; \
 	  cat $(BENCH_BUILD_DIR)/pass-instructions-classic-sdl.txt; exit $$status
 	scripts/measure-peak-memory $(BUILD_DIR)
+	cd $(BUILD_DIR) && ../$(BENCH_BUILD_DIR)/bench/save-bench
 
 build-bench:
 	@scripts/install-deps libbenchmark-dev time

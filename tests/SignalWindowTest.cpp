@@ -260,9 +260,10 @@ bool catchesSignal(pid_t pid, int signalNumber) {
     return ::testing::AssertionSuccess();
 }
 
-// The save at the end of a stopped run cannot be written (the temporary file's place is
-// taken by a folder): the run still ends with status 0, one line says why, and the
-// previous table stays whole.
+// No save of a stopped run can be written (the temporary file's place is taken by a
+// folder): the run still ends with status 0, each save says why in one line (as the name
+// entry opens, with the name as it stands when the stop reaches it, and at the end of the
+// run), and the previous table stays whole.
 TEST(SignalWithFailedSave, StoppedProgramWhoseSaveFailsSaysSoAndKeepsThePreviousTable) {
     GameFolder folder;
     writeWholeFile(folder.scoreFile(), kTenNegativeScores);
@@ -270,8 +271,9 @@ TEST(SignalWithFailedSave, StoppedProgramWhoseSaveFailsSaysSoAndKeepsThePrevious
     ChildProcess game({stepfallBinary()}, folder.path(), {{"SDL_VIDEODRIVER", "dummy"}});
     ASSERT_TRUE(stopDuringSplashScreens(game));
     EXPECT_EQ(game.exitStatus(), 0);
-    EXPECT_EQ(game.standardError(), std::string("Couldn't save the high scores to data.dat: ") +
-                                        std::strerror(EEXIST) + "\n");
+    const std::string failedSave =
+        std::string("Couldn't save the high scores to data.dat: ") + std::strerror(EEXIST) + "\n";
+    EXPECT_EQ(game.standardError(), failedSave + failedSave + failedSave);
     EXPECT_EQ(readWholeFile(folder.scoreFile()), kTenNegativeScores);
 }
 

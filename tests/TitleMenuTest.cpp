@@ -15,6 +15,7 @@
 #include "TestScreen.h"
 #include "gfx/Graphics.h"
 #include "gfx/ImageLoader.h"
+#include "shell/ShellState.h"
 #include "shell/TitleMenu.h"
 
 namespace {
@@ -154,6 +155,64 @@ TEST_F(TitleMenuTest, ClosingTheWindowDuringTheNameEntryEntersTheScoreAndQuits) 
     EXPECT_EQ(game.score, 0);
     EXPECT_TRUE(quitRequested);
     EXPECT_FALSE(game.playing);
+}
+
+// A score is on disk from the moment the name entry opens, under the name the entry
+// starts with, and under the typed name before the menu shows: switching off at any
+// moment keeps it. A score that does not qualify writes nothing.
+TEST_F(TitleMenuTest, EnteredScoreIsSavedWhenTheEntryOpensAndAgainWithTheTypedName) {
+    // Nine scores above and one below: the tenth saved row tells what entered.
+    const struct {
+        const char* what;
+        int score;
+        Row tenthWhileTyping;
+        Row tenthAfterwards;
+    } cases[] = {
+        {"a score that beats the tenth", 25, {25, "AAA"}, {25, "BAA"}},
+        {"a score that does not", 20, {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::remove(kScoreFilePath);
+        table = HighScoreTable{};
+        for (int i = 0; i < 9; ++i) {
+            table.add(100 - i, "OLD");
+        }
+        table.add(20, "TEN");
+        game.score = c.score;
+        quitRequested = false;
+        Rows onDiskWhileTyping;
+        // The first pause of the name entry: look at the file, then type and confirm.
+        // The pause after the confirmed frame: quit from the menu that follows.
+        setDelayHook([&](Uint32) {
+            if (recordedDelays().size() == 1) {
+                HighScoreTable saved;
+                saved.load(kScoreFilePath);
+                onDiskWhileTyping = rowsOf(saved);
+                pushPresses({"up", "space"});
+            } else if (recordedDelays().size() == 2) {
+                pushPresses({"esc"});
+            }
+        });
+        clearRecordedDelays();
+        if (c.tenthWhileTyping.second.empty()) {
+            pushPresses({"quit"});
+        }
+        runMenu();
+        setDelayHook(nullptr);
+        EXPECT_TRUE(quitRequested);
+        HighScoreTable saved;
+        saved.load(kScoreFilePath);
+        const Rows afterwards = rowsOf(saved);
+        if (c.tenthWhileTyping.second.empty()) {
+            EXPECT_TRUE(afterwards.empty()) << "nothing is written";
+            continue;
+        }
+        ASSERT_EQ(onDiskWhileTyping.size(), 10u);
+        EXPECT_EQ(onDiskWhileTyping.back(), c.tenthWhileTyping);
+        ASSERT_EQ(afterwards.size(), 10u);
+        EXPECT_EQ(afterwards.back(), c.tenthAfterwards);
+    }
 }
 
 // Every pass writes the list on a fresh copy of the menu picture: the rows of an earlier

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,19 +11,6 @@
 #include "ShellWithPictures.h"
 #include "TestScreen.h"
 #include "shell/TopLevelLoop.h"
-
-namespace {
-// The queue can be made to refuse what the game puts on it, as a full queue does.
-bool queueIsFull = false;
-}  // namespace
-
-extern "C" {
-int __real_SDL_PushEvent(SDL_Event* event);
-
-int __wrap_SDL_PushEvent(SDL_Event* event) {
-    return queueIsFull ? -1 : __real_SDL_PushEvent(event);
-}
-}
 
 namespace {
 
@@ -42,7 +31,7 @@ struct InputCase {
     int columnStep;
     int rowStep;
     bool stillPlaying;
-    bool quitPassedOn;  // left on the queue for the title menu of the next pass
+    bool runEnds;
 };
 
 const InputCase kInputTable[] = {
@@ -75,60 +64,43 @@ TEST_F(LoopInputTest, EachEventDoesWhatTheControlsSay) {
     for (const InputCase& c : kInputTable) {
         SCOPED_TRACE(c.what);
         Game game = gameInTheMiddle();
+        HighScoreTable table;
         bool quitRequested = false;
         c.push();
-        handlePendingInput(game, quitRequested);
+        handlePendingInput(game, table, quitRequested);
         EXPECT_EQ(game.playerColumn, 2 + c.columnStep);
         EXPECT_EQ(game.playerRow, 1 + c.rowStep);
         EXPECT_EQ(game.playing, c.stillPlaying);
-        EXPECT_FALSE(quitRequested);
-        SDL_Event left{};
-        EXPECT_EQ(SDL_PollEvent(&left), c.quitPassedOn ? 1 : 0);
-        EXPECT_EQ(left.type, c.quitPassedOn ? SDL_QUIT : 0);
+        EXPECT_EQ(quitRequested, c.runEnds);
         EXPECT_EQ(pendingEventCount(), 0);
     }
 }
 
-// A request to end the program ends the game as ESC does: later events of the batch
-// still move the ended game's player, and two requests reach the menu as one. When the
-// menu of this pass has already chosen to quit, nothing is passed on.
-TEST_F(LoopInputTest, QuitRequestEndsTheGameAndReachesTheNextMenuOnce) {
-    for (const bool menuChoseQuit : {false, true}) {
-        SCOPED_TRACE(menuChoseQuit ? "after the menu's quit" : "during play");
-        Game game = gameInTheMiddle();
-        bool quitRequested = menuChoseQuit;
-        pushQuit();
-        pushKeyDown(SDLK_RIGHT);
-        pushQuit();
-        handlePendingInput(game, quitRequested);
-        EXPECT_FALSE(game.playing);
-        EXPECT_EQ(game.playerColumn, 3);
-        EXPECT_EQ(quitRequested, menuChoseQuit);
-        EXPECT_EQ(pendingEventCount(), menuChoseQuit ? 0 : 1);
-        drainEvents();
-    }
-}
-
-// With no room on the queue for the request, the run ends after this pass, as the menu's
-// quit would end it, rather than the request being lost.
-TEST_F(LoopInputTest, QuitRequestWithNoRoomOnTheQueueEndsTheRunAfterThisPass) {
+// A request to end the program ends the game as ESC does and the run after this pass:
+// later events of the batch still move the ended game's player, and nothing is left on
+// the queue for a title menu to act on.
+TEST_F(LoopInputTest, QuitRequestEndsTheGameAndTheRunAfterThisPass) {
     Game game = gameInTheMiddle();
+    HighScoreTable table;
     bool quitRequested = false;
     pushQuit();
-    queueIsFull = true;
-    handlePendingInput(game, quitRequested);
-    queueIsFull = false;
+    pushKeyDown(SDLK_RIGHT);
+    pushQuit();
+    handlePendingInput(game, table, quitRequested);
     EXPECT_FALSE(game.playing);
+    EXPECT_EQ(game.playerColumn, 3);
     EXPECT_TRUE(quitRequested);
+    EXPECT_EQ(pendingEventCount(), 0);
 }
 
 TEST_F(LoopInputTest, EventsBehindEscInTheSameBatchStillMoveThePlayer) {
     Game game = gameInTheMiddle();
+    HighScoreTable table;
     bool quitRequested = false;
     pushKeyDown(SDLK_ESCAPE);
     pushKeyDown(SDLK_RIGHT);
     pushButtonDown(6);
-    handlePendingInput(game, quitRequested);
+    handlePendingInput(game, table, quitRequested);
     EXPECT_FALSE(game.playing);
     EXPECT_EQ(game.playerColumn, 4);
 }
@@ -193,11 +165,12 @@ TEST_F(LoopPassTest, CounterHoldsTenThousandForOnePassThenZero) {
 }
 
 // A request to end the program during play (the window closed, the process stopped) ends
-// the game as ESC would; the title menu of the next pass settles it, the name taken as it
-// stands when the score enters the table, and quits.
+// the game as ESC would and settles it in the same pass: a score that beats the tenth
+// enters the table under the name the entry starts with and is saved at once, with no
+// name entry or title menu on the way out; a score that does not qualify writes nothing.
 class QuitDuringPlayTest : public ShellWithPicturesTest {};
 
-TEST_F(QuitDuringPlayTest, GameIsSettledByTheMenuBeforeTheRunEnds) {
+TEST_F(QuitDuringPlayTest, GameIsSettledAndSavedInThePassThatEndsTheRun) {
     const Rows tenScores = {{1000, "ONE"}, {900, "TWO"}, {800, "TRE"}, {700, "FOR"}, {600, "FIV"},
                             {500, "SIX"},  {400, "SEV"}, {300, "EIT"}, {200, "NIN"}, {100, "TEN"}};
     const struct {
@@ -225,6 +198,7 @@ TEST_F(QuitDuringPlayTest, GameIsSettledByTheMenuBeforeTheRunEnds) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        std::remove(kScoreFilePath);
         shell->table = HighScoreTable{};
         for (const Row& row : c.before) {
             shell->table.add(row.first, row.second.c_str());
@@ -239,21 +213,21 @@ TEST_F(QuitDuringPlayTest, GameIsSettledByTheMenuBeforeTheRunEnds) {
         }
         game.score = c.score;
 
+        clearRecordedDelays();
         pushQuit();
         runLoopPass(*shell);
         EXPECT_FALSE(game.playing);
-        EXPECT_FALSE(shell->quitRequested);
-
-        clearRecordedDelays();
-        runLoopPass(*shell);
         EXPECT_TRUE(shell->quitRequested);
         EXPECT_EQ(rowsOf(shell->table), c.after);
         const bool entered = c.after != c.before;
         EXPECT_EQ(game.score, entered ? 0 : c.score);
-        // The name entry came up for one pass, then the loop's pause.
-        const std::vector<Uint32> namePass = {80, kLoopPauseMs};
-        const std::vector<Uint32> menuOnly = {kLoopPauseMs};
-        EXPECT_EQ(recordedDelays(), entered ? namePass : menuOnly);
+        HighScoreTable saved;
+        saved.load(kScoreFilePath);
+        Rows savedRows = entered ? rowsOf(shell->table) : Rows{};
+        savedRows.resize(std::min<size_t>(savedRows.size(), kMaxHighScores));
+        EXPECT_EQ(rowsOf(saved), savedRows);
+        // One pass of play and its pause: no name entry, no menu.
+        EXPECT_EQ(recordedDelays(), std::vector<Uint32>{kLoopPauseMs});
         EXPECT_EQ(pendingEventCount(), 0);
     }
 }

@@ -1,3 +1,5 @@
+#include "game/NameEntry.h"
+
 #include <SDL.h>
 
 #include "game/Game.h"
@@ -12,7 +14,6 @@ namespace {
 constexpr int kNameSlots = 3;
 constexpr int kFirstSlot = 0;
 constexpr int kLastSlot = kNameSlots - 1;
-constexpr int kStartingCode = 'A';
 // Every code of the font's first half and one more can be chosen, control codes too.
 constexpr int kLowestCode = 0;
 constexpr int kHighestCode = 128;
@@ -36,7 +37,7 @@ enum class NameEntryAction {
 
 // The name being typed: one character code per slot and the slot being edited.
 struct NameBeingTyped {
-    int slots[kNameSlots] = {kStartingCode, kStartingCode, kStartingCode};
+    int slots[kNameSlots] = {kStartingName[0], kStartingName[1], kStartingName[2]};
     int cursor = kFirstSlot;
     bool confirmed = false;
     bool quitRequested = false;

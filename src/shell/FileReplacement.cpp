@@ -96,6 +96,20 @@ int finalTarget(const std::string& path, std::string& target) {
     return 0;
 }
 
+// A rename reaches the disk only with the folder that holds the file: until the folder is
+// flushed too, a power cut could bring back the previous table. A file system that cannot
+// flush a folder (EINVAL) keeps its renames by other means. Returns 0 or the error number.
+int flushFolderOf(const std::string& path) {
+    const std::string folder = folderOf(path);
+    const int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0) {
+        return errno;
+    }
+    const int error = fsync(fd) != 0 && errno != EINVAL ? errno : 0;
+    close(fd);
+    return error;
+}
+
 }  // namespace
 
 std::string replacementPathFor(const std::string& path) {
@@ -115,6 +129,7 @@ int replaceFileContents(const std::string& path, const std::string& contents) {
     }
     if (error != 0) {
         unlink(newPath.c_str());
+        return error;
     }
-    return error;
+    return flushFolderOf(target);
 }

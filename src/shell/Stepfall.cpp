@@ -9,7 +9,7 @@
 
 #include "game/HandheldControls.h"
 #include "game/PlayPictures.h"
-#include "shell/Platform.h"
+#include "shell/ScoreKeeping.h"
 #include "shell/TopLevelLoop.h"
 
 namespace {
@@ -78,8 +78,7 @@ bool runIsOver(const ShellState& shell) {
 }
 
 int finishStepfall(ShellState& shell) {
-    shell.table.save(kScoreFilePath);
-    keepScoreFile();
+    keepHighScores(shell.table);
     sync();
     SDL_Quit();
     chdir(kConsoleMenuFolder);

@@ -1,12 +1,14 @@
 #include "shell/TitleMenu.h"
 
 #include "game/HandheldControls.h"
+#include "game/NameEntry.h"
 #include "game/PendingInput.h"
 #include "gfx/Graphics.h"
 #include "gfx/ImageLoader.h"
 #include "gfx/NumberFormatter.h"
 #include "gfx/PicturePaths.h"
 #include "gfx/ScreenPicture.h"
+#include "shell/ScoreKeeping.h"
 
 namespace {
 
@@ -23,14 +25,19 @@ constexpr int kNoChoice = -1;
 constexpr int kFirstLevel = 1;
 
 // A finished game whose score beats the tenth asks for a name and enters the table.
-// A score that does not qualify stays with the game until the next one starts.
+// A score that does not qualify stays with the game until the next one starts. The
+// score is saved under the name the entry starts with as soon as the entry opens, and
+// again under the confirmed name before the menu shows, so that switching the handheld
+// off at any moment keeps it.
 void settleFinishedGame(Game& game, HighScoreTable& table, SDL_Surface* screen) {
     if (!table.qualifies(game.score)) {
         return;
     }
+    HighScoreTable whileTheNameIsTyped = table;
+    whileTheNameIsTyped.add(game.score, kStartingName);
+    keepHighScores(whileTheNameIsTyped);
     game.enterName(screen);
-    table.add(game.score, game.name);
-    game.score = 0;
+    enterFinishedGame(game, table, game.name);
 }
 
 // Writes the names and scores over the menu picture; a table of fewer than ten entries

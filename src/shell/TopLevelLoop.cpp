@@ -1,8 +1,9 @@
 #include "shell/TopLevelLoop.h"
 
 #include "game/HandheldControls.h"
-#include "game/PendingInput.h"
+#include "game/NameEntry.h"
 #include "shell/Platform.h"
+#include "shell/ScoreKeeping.h"
 #include "shell/TitleMenu.h"
 
 namespace {
@@ -46,8 +47,7 @@ void handleLoopEvent(Game& game, const SDL_Event& event, bool& quitPending) {
         case SDL_KEYDOWN: handleKey(game, event.key.keysym.sym); break;
         case SDL_JOYBUTTONDOWN: handleButton(game, event.jbutton.button); break;
         // Closing the window or stopping the process ends the game in progress as ESC
-        // does, and the run then ends like the menu's quit, so that the game's score is
-        // settled and saved with the others.
+        // does, and the run then ends like the menu's quit.
         case SDL_QUIT:
             game.playing = false;
             quitPending = true;
@@ -56,16 +56,17 @@ void handleLoopEvent(Game& game, const SDL_Event& event, bool& quitPending) {
     }
 }
 
-void handlePendingInput(Game& game, bool& quitRequested) {
+void handlePendingInput(Game& game, HighScoreTable& table, bool& quitRequested) {
     SDL_Event event;
     bool quitPending = false;
     while (SDL_PollEvent(&event) != 0) {
         handleLoopEvent(game, event, quitPending);
     }
-    // The next pass is a visit to the title menu: it settles the ended game, taking the
-    // name as it stands if the score enters the table, and quits on the request. With no
-    // room on the queue the run ends after this pass, which still saves the table.
-    if (quitPending && !quitRequested && !passOnQuitRequest()) {
+    // The run ends after this pass, and the ended game is settled here and now: its score
+    // enters the table under the name the entry starts with and is saved, with no name
+    // entry or menu shown on the way out.
+    if (quitPending) {
+        enterFinishedGame(game, table, kStartingName);
         quitRequested = true;
     }
 }
@@ -80,7 +81,7 @@ void runLoopPass(ShellState& shell) {
     } else {
         runTitleMenu(shell.game, shell.table, shell.screen, shell.quitRequested);
     }
-    handlePendingInput(shell.game, shell.quitRequested);
+    handlePendingInput(shell.game, shell.table, shell.quitRequested);
     SDL_Flip(shell.screen);
     waitForNextPass(kLoopPauseMs);
     shell.frameCounter = nextFrameCounter(shell.frameCounter);

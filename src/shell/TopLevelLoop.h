@@ -17,11 +17,10 @@ void runLoopPass(ShellState& shell);
 // quitPending.
 void handleLoopEvent(Game& game, const SDL_Event& event, bool& quitPending);
 
-// Handles every queued event in arrival order. A request to end the program is put back
-// on the queue for the title menu of the next pass, which settles the abandoned game
-// and quits; when the menu of this pass has already chosen to quit, nothing more is
-// needed.
-void handlePendingInput(Game& game, bool& quitRequested);
+// Handles every queued event in arrival order. A request to end the program settles the
+// ended game at once (a score that beats the tenth enters the table under the name the
+// entry starts with, and is saved) and ends the run after this pass.
+void handlePendingInput(Game& game, HighScoreTable& table, bool& quitRequested);
 
 // The loop's pass count runs 0 to 10000 and starts again.
 int nextFrameCounter(int frameCounter);

@@ -5,10 +5,9 @@
 // At the end it says on standard error what it played. The loop's pauses keep their
 // length; the long ones (the splash screens, and after a fall, a capture or a completed
 // level) are cut short, as waiting changes nothing of what the program holds.
-#include <SDL.h>
-#include <dlfcn.h>
-
 #include <cstdio>
+
+#include "PreloadedInput.h"
 
 namespace {
 
@@ -28,20 +27,6 @@ int gamesStarted = 0;
 int passesThisGame = 0;
 int passesPlayed = 0;
 int nameEntryPasses = 0;
-
-void pushKeyDown(SDLKey key) {
-    SDL_Event event{};
-    event.type = SDL_KEYDOWN;
-    event.key.type = SDL_KEYDOWN;
-    event.key.state = SDL_PRESSED;
-    event.key.keysym.sym = key;
-    SDL_PushEvent(&event);
-}
-
-template <typename Function>
-Function realFunction(const char* name) {
-    return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
-}
 
 struct Report {
     ~Report() {

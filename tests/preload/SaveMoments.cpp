@@ -1,0 +1,69 @@
+// Preloaded into the real program by the tests that stop it at the moments a score is
+// being kept. It marks those moments by creating files in the folder named by
+// STEPFALL_MARK_DIR, and plays what the words of STEPFALL_SAVE_SCRIPT ask:
+// - "name-entry-open": made at the first name entry's first pause. With the word
+//   "confirm", one press of up on the first letter and the confirmation come at that pause
+//   ("BAA"), and any later name entry is confirmed as it stands.
+// - "menu-N": made when the title menu waits for a choice for the N-th time. With the
+//   word "play", the first wait starts a game, which ESC ends at once (pressed again at
+//   every pass until the menu is back, as a standstill's pause throws presses away).
+// Every other wait of the menu waits for ever, for the test to stop the program. The
+// splash screens' and the standstills' pauses are cut short; the rest keep their length.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "PreloadedInput.h"
+
+namespace {
+
+constexpr Uint32 kLoopPauseMs = 50;
+constexpr Uint32 kNameEntryPauseMs = 80;
+constexpr Uint32 kLongestPauseMs = 200;
+
+bool scriptSays(const char* word) {
+    const char* script = std::getenv("STEPFALL_SAVE_SCRIPT");
+    return script != nullptr && std::string(script).find(word) != std::string::npos;
+}
+
+void mark(const std::string& name) {
+    const char* folder = std::getenv("STEPFALL_MARK_DIR");
+    if (folder == nullptr) {
+        return;
+    }
+    if (std::FILE* file = std::fopen((std::string(folder) + "/" + name).c_str(), "w")) {
+        std::fclose(file);
+    }
+}
+
+int menuWaits = 0;
+int nameEntryPauses = 0;
+
+}  // namespace
+
+extern "C" void SDL_Delay(Uint32 ms) {
+    static const auto realDelay = realFunction<void (*)(Uint32)>("SDL_Delay");
+    if (ms == kNameEntryPauseMs && ++nameEntryPauses == 1) {
+        if (scriptSays("confirm")) {
+            pushKeyDown(SDLK_UP);
+            pushKeyDown(SDLK_SPACE);
+        }
+        mark("name-entry-open");
+    } else if (ms == kNameEntryPauseMs && scriptSays("confirm")) {
+        pushKeyDown(SDLK_SPACE);
+    }
+    if (ms == kLoopPauseMs && menuWaits == 1 && scriptSays("play")) {
+        pushKeyDown(SDLK_ESCAPE);
+    }
+    realDelay(ms > kLongestPauseMs ? kLongestPauseMs : ms);
+}
+
+extern "C" int SDL_WaitEvent(SDL_Event* event) {
+    static const auto realWaitEvent = realFunction<int (*)(SDL_Event*)>("SDL_WaitEvent");
+    ++menuWaits;
+    if (menuWaits == 1 && scriptSays("play")) {
+        pushKeyDown(SDLK_SPACE);
+    }
+    mark("menu-" + std::to_string(menuWaits));
+    return realWaitEvent(event);
+}
