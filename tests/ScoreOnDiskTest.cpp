@@ -48,7 +48,9 @@ public:
                std::vector<std::string> commandBefore = {}) {
         writeWholeFile(folder.scoreFile(), table);
         std::vector<std::string> command = std::move(commandBefore);
-        command.push_back(stepfallBinary());
+        for (const std::string& word : commandStarting(stepfallBinary())) {
+            command.push_back(word);
+        }
         game = std::make_unique<ChildProcess>(
             command, folder.path(),
             std::vector<std::pair<std::string, std::string>>{
@@ -128,9 +130,10 @@ TEST(ScoreOnDisk, GameThatDoesNotQualifyLeavesTheFileUntouched) {
 TEST(ScoreOnDisk, FailedSavesSaySoKeepThePreviousTableAndTheGamePlaysOn) {
     const std::string readOnlyFolder =
         "mount --bind \"$PWD\" \"$PWD\" && mount -o remount,bind,ro \"$PWD\" && cd \"$PWD\" && "
-        "exec \"$0\"";
-    ProgramRun run(kTenNegativeScores, "confirm play",
-                   {"unshare", "--mount", "--propagation", "private", "sh", "-c", readOnlyFolder});
+        "exec \"$@\"";
+    ProgramRun run(
+        kTenNegativeScores, "confirm play",
+        {"unshare", "--mount", "--propagation", "private", "sh", "-c", readOnlyFolder, "sh"});
     ASSERT_TRUE(run.game->start());
     if (!run.reaches("menu-1")) {
         if (run.game->standardError().find("mount") != std::string::npos) {

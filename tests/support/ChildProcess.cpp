@@ -37,6 +37,10 @@ std::vector<std::string> withTargetLauncher(std::vector<std::string> command) {
 
 }  // namespace
 
+std::vector<std::string> commandStarting(const std::string& program) {
+    return withTargetLauncher({program});
+}
+
 ChildProcess::ChildProcess(std::vector<std::string> command, std::string workingDirectory,
                            std::vector<std::pair<std::string, std::string>> environment)
     : command_(withTargetLauncher(std::move(command))),
