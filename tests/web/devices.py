@@ -130,24 +130,25 @@ def wait_for_keys(driver, count, what):
 
 
 # A stand-in for the browser's Gamepad API, set before the page's scripts run: the test
-# connects a pad of the standard mapping and moves its buttons and stick.
+# connects pads and moves their buttons and sticks.
 PAD_STAND_IN = """
 (function () {
   var pads = [];
   window.stepfallTestPad = {
-    connect: function (mapping) {
+    connect: function (index, mapping) {
       var buttons = [];
       for (var i = 0; i < 17; i++) buttons.push({pressed: false, touched: false, value: 0});
-      pads[0] = {id: 'Test pad', index: 0, connected: true, mapping: mapping,
-                 timestamp: performance.now(), buttons: buttons, axes: [0, 0, 0, 0]};
+      pads[index] = {id: 'Test pad ' + index, index: index, connected: true,
+                     mapping: mapping, timestamp: performance.now(), buttons: buttons,
+                     axes: [0, 0, 0, 0]};
     },
-    button: function (index, pressed) {
-      pads[0].buttons[index] = {pressed: pressed, touched: pressed, value: pressed ? 1 : 0};
-      pads[0].timestamp = performance.now();
+    button: function (index, button, pressed) {
+      pads[index].buttons[button] = {pressed: pressed, touched: pressed, value: pressed ? 1 : 0};
+      pads[index].timestamp = performance.now();
     },
-    axis: function (index, value) {
-      pads[0].axes[index] = value;
-      pads[0].timestamp = performance.now();
+    axis: function (index, axis, value) {
+      pads[index].axes[axis] = value;
+      pads[index].timestamp = performance.now();
     }
   };
   navigator.getGamepads = function () { return pads.slice(); };
@@ -155,5 +156,10 @@ PAD_STAND_IN = """
 """
 
 
-def stand_in_for_pads(driver):
-    driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": PAD_STAND_IN})
+def stand_in_for_pads(driver, connected_at_load):
+    """Stands in for the Gamepad API in every page the tab loads, with a pad of the
+    standard mapping connected as pad 0 from the start when asked."""
+    source = PAD_STAND_IN
+    if connected_at_load:
+        source += "stepfallTestPad.connect(0, 'standard');"
+    driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": source})
