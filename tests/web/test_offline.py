@@ -5,32 +5,37 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import unittest
 import pathlib
+import unittest
 
 from selenium.webdriver.common.keys import Keys
 
 from test_page import (FIRST_SCREEN_TIMEOUT_S, LEVEL_ONE_SEED, LEVEL_ONE_SPACING_X,
                        PLAYER_SPRITE, PLAYER_SPRITE_WIDTH)
-from webpage import (PAGE_DIR, ROOT, BrowserProfile, Page, PageServer, native_screens,
-                     picture_rgb, start_browser, wait_until)
+from webpage import (PAGE_DIR, ROOT, PageServer, PageTestCase, native_screens, picture_rgb,
+                     wait_until)
 
 CHANGED_BUILD_MARK = "\nwindow.stepfallChangedBuild = true;\n"
 
 
-class OfflinePageTest(unittest.TestCase):
+class OfflinePageTest(PageTestCase):
+    @classmethod
+    def setUpClass(cls):
+        pass  # each test serves its own copy of the page
+
+    @classmethod
+    def tearDownClass(cls):
+        pass
+
     def setUp(self):
+        super().setUp()
         # A copy of the page, which the test builds anew with a change.
         self.folder = pathlib.Path(tempfile.mkdtemp(prefix="stepfall-web-page-"))
         shutil.copytree(PAGE_DIR, self.folder, dirs_exist_ok=True)
         self.server = PageServer(self.folder)
-        self.profile = BrowserProfile()
-        self.driver = start_browser(self.profile.path)
-        self.page = Page(self.driver)
 
     def tearDown(self):
-        self.driver.quit()
-        self.profile.remove()
+        super().tearDown()
         self.server.stop()
         shutil.rmtree(self.folder, ignore_errors=True)
 
@@ -108,7 +113,9 @@ class OfflinePageTest(unittest.TestCase):
         self.page.keep_picture("splash-1", native_screens()[0])
         self.page.wait_for_screen("splash-1", FIRST_SCREEN_TIMEOUT_S)
         self.assertEqual(self.wait_for_worker(), new_version)
-        self.assertEqual(self.kept_versions(), [f"stepfall-{new_version}"])
+        # The old version is dropped as the new worker takes over.
+        wait_until(lambda: self.kept_versions() == [f"stepfall-{new_version}"], 10,
+                   "only the new version to be kept")
 
 
 if __name__ == "__main__":

@@ -7,8 +7,8 @@ from devices import key_log, stand_in_for_pads, start_key_log, wait_for_keys
 from test_page import (FIRST_SCREEN_TIMEOUT_S, JPEG_DECODER_TOLERANCE, LEVEL_ONE_SEED,
                        LEVEL_ONE_SPACING_X, NAME_ROWS, NEXT_SCREEN_TIMEOUT_S, PLAYER_SPRITE,
                        PLAYER_SPRITE_WIDTH, TABLE_ASKING_FOR_A_NAME)
-from webpage import (BrowserProfile, Page, PageServer, native_screens, picture_rgb,
-                     score_file_text, start_browser, wait_until)
+from webpage import (PageTestCase, native_screens, picture_rgb, score_file_text,
+                     wait_until)
 
 # The standard mapping's buttons and axes.
 BOTTOM_FACE = 0
@@ -25,24 +25,7 @@ PAD_NAME = "BCA"
 TABLE_AFTER_PAD_NAME = TABLE_ASKING_FOR_A_NAME[:9] + [(0, PAD_NAME)]
 
 
-class PadPageTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.server = PageServer()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.server.stop()
-
-    def setUp(self):
-        self.profile = BrowserProfile()
-        self.driver = start_browser(self.profile.path)
-        self.page = Page(self.driver)
-
-    def tearDown(self):
-        self.driver.quit()
-        self.profile.remove()
-
+class PadPageTest(PageTestCase):
     def pad(self, call, *arguments):
         self.driver.execute_script(f"stepfallTestPad.{call}(...arguments)", *arguments)
 

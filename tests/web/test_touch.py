@@ -10,9 +10,9 @@ from devices import (DESKTOP, PHONE, SCREEN_BUTTONS, SMALLEST_BUTTON_PX, TABLET,
                      wait_for_keys, wait_for_layout)
 from test_page import (FIRST_SCREEN_TIMEOUT_S, JPEG_DECODER_TOLERANCE, LEVEL_ONE_SEED,
                        LEVEL_ONE_SPACING_X, NAME_ROWS, NEXT_SCREEN_TIMEOUT_S, PLAYER_SPRITE,
-                       PLAYER_SPRITE_WIDTH, STORED_TABLE, TABLE_ASKING_FOR_A_NAME)
-from webpage import (SHOTS_DIR, BrowserProfile, Page, PageServer, native_screens,
-                     picture_rgb, score_file_text, start_browser, wait_until)
+                       PLAYER_SPRITE_WIDTH, TABLE_ASKING_FOR_A_NAME)
+from webpage import (SHOTS_DIR, PageTestCase, native_screens, picture_rgb, score_file_text,
+                     wait_until)
 
 # The game's key repeat: a held direction repeats after half a second, then every 30 ms.
 # The page's timers never fire early; a millisecond is left for the clock's rounding.
@@ -48,24 +48,10 @@ def sharp(shot, picture, ratio, dx, dy):
     return area.tobytes() == blocks.tobytes()
 
 
-class TouchPageTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.server = PageServer()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.server.stop()
-
+class TouchPageTest(PageTestCase):
     def setUp(self):
-        self.profile = BrowserProfile()
-        self.driver = start_browser(self.profile.path)
-        self.page = Page(self.driver)
+        super().setUp()
         self.fingers = Fingers(self.driver)
-
-    def tearDown(self):
-        self.driver.quit()
-        self.profile.remove()
 
     def check_layout(self, label, device, expected_scale):
         width, height, ratio, touch = device

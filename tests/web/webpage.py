@@ -11,6 +11,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import unittest
 
 from PIL import Image
 from selenium import webdriver
@@ -333,3 +334,25 @@ class BrowserProfile:
 
     def remove(self):
         shutil.rmtree(self.path, ignore_errors=True)
+
+
+class PageTestCase(unittest.TestCase):
+    """A test of the page: the page served for the whole class, a fresh browser profile
+    and browser for each test."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.server = PageServer()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.server.stop()
+
+    def setUp(self):
+        self.profile = BrowserProfile()
+        self.driver = start_browser(self.profile.path)
+        self.page = Page(self.driver)
+
+    def tearDown(self):
+        self.driver.quit()
+        self.profile.remove()
