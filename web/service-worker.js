@@ -10,8 +10,6 @@ var kFiles = ['@STEPFALL_PAGE_FILES@'];
 var kCachePrefix = 'stepfall-';
 var kCacheName = kCachePrefix + kVersion;
 var kPage = 'index.html';
-// The page asks its worker this address to learn which version the worker keeps.
-var kVersionAddress = 'worker-version';
 
 function inScope(path) {
   return new URL(path, self.registration.scope).href;
@@ -41,6 +39,9 @@ self.addEventListener('activate', function (event) {
     return Promise.all(names.filter(function (name) {
       return name.indexOf(kCachePrefix) === 0 && name !== kCacheName;
     }).map(function (name) { return caches.delete(name); }));
+  }).then(function () {
+    // The page is asked of the network while the worker starts, not after.
+    return self.registration.navigationPreload && self.registration.navigationPreload.enable();
   }).then(function () { return self.clients.claim(); }));
 });
 
@@ -55,10 +56,10 @@ function kept(request) {
 self.addEventListener('fetch', function (event) {
   var request = event.request;
   if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) return;
-  if (request.url.split('?')[0] === inScope(kVersionAddress)) {
-    event.respondWith(new Response(kVersion, {headers: {'Content-Type': 'text/plain'}}));
-  } else if (request.mode === 'navigate') {
-    event.respondWith(fetch(request).catch(function () {
+  if (request.mode === 'navigate') {
+    event.respondWith(Promise.resolve(event.preloadResponse).then(function (preloaded) {
+      return preloaded || fetch(request);
+    }).catch(function () {
       return kept(inScope(kPage));
     }));
   } else {

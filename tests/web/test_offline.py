@@ -40,12 +40,14 @@ class OfflinePageTest(PageTestCase):
         shutil.rmtree(self.folder, ignore_errors=True)
 
     def wait_for_worker(self):
-        """Waits until a service worker controls the page and returns its version."""
+        """Waits until a service worker controls the page and returns the version it was
+        registered under."""
         self.driver.set_script_timeout(30)
         return self.driver.execute_async_script("""
           var done = arguments[arguments.length - 1];
           function answer() {
-            fetch('worker-version').then(function (r) { return r.text(); }).then(done);
+            done(new URL(navigator.serviceWorker.controller.scriptURL)
+                 .searchParams.get('version'));
           }
           if (navigator.serviceWorker.controller) answer();
           else navigator.serviceWorker.addEventListener('controllerchange', answer);""")
