@@ -1,7 +1,8 @@
 // A pad with the browser's standard mapping plays as the keys: the d-pad and the left
 // stick as the arrow keys, the bottom face button and Start as space, Back (Select) as
-// ESC. The page looks at the pads once a frame, so a pad connected while it is open plays
-// at once; pads of other mappings are left alone, since their numbers mean nothing known.
+// ESC. While a pad is connected the page looks at it once a frame, and a pad connected
+// while the page is open plays at once; with none, the page does no work for pads. Pads
+// of other mappings are left alone, since their numbers mean nothing known.
 // The game itself opens no joystick on the page (NoJoystick.cpp): the raw numbers of a
 // pad's buttons are not the handheld's.
 'use strict';
@@ -14,6 +15,7 @@
   var kStickThreshold = 0.5;
   var kHolder = 'pad';
   var wasHeld = {};
+  var looking = false;
 
   function buttonHeld(pad, index) {
     var button = pad.buttons[index];
@@ -30,12 +32,16 @@
     return y < 0 ? 'Up' : 'Down';
   }
 
-  function heldNow() {
+  function connectedPads() {
+    var pads = navigator.getGamepads ? Array.prototype.slice.call(navigator.getGamepads()) : [];
+    return pads.filter(function (pad) { return pad && pad.connected !== false; });
+  }
+
+  function heldNow(pads) {
     var held = {};
-    var pads = navigator.getGamepads ? navigator.getGamepads() : [];
     for (var i = 0; i < pads.length; i++) {
       var pad = pads[i];
-      if (!pad || pad.connected === false || pad.mapping !== 'standard') continue;
+      if (pad.mapping !== 'standard') continue;
       Object.keys(kStandardButtons).forEach(function (name) {
         if (kStandardButtons[name].some(function (b) { return buttonHeld(pad, b); })) {
           held[name] = true;
@@ -48,13 +54,19 @@
   }
 
   function look() {
-    var held = heldNow();
+    var pads = connectedPads();
+    var held = heldNow(pads);
     StepfallKeys.names.forEach(function (name) {
       if (held[name] && !wasHeld[name]) StepfallKeys.hold(name, kHolder);
       if (!held[name] && wasHeld[name]) StepfallKeys.release(name, kHolder);
     });
     wasHeld = held;
-    requestAnimationFrame(look);
+    looking = pads.length > 0;
+    if (looking) requestAnimationFrame(look);
+  }
+
+  function startLooking() {
+    if (!looking) look();
   }
 
   // A hidden page sees no frames: what the pad held is let go, and taken again on return.
@@ -64,5 +76,6 @@
       wasHeld = {};
     }
   });
-  requestAnimationFrame(look);
+  window.addEventListener('gamepadconnected', startLooking);
+  startLooking();
 })();

@@ -141,6 +141,8 @@ PAD_STAND_IN = """
       pads[index] = {id: 'Test pad ' + index, index: index, connected: true,
                      mapping: mapping, timestamp: performance.now(), buttons: buttons,
                      axes: [0, 0, 0, 0]};
+      // The browser's own event carries the pad; the page needs only to hear of it.
+      window.dispatchEvent(new Event('gamepadconnected'));
     },
     button: function (index, button, pressed) {
       pads[index].buttons[button] = {pressed: pressed, touched: pressed, value: pressed ? 1 : 0};
