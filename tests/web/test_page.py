@@ -8,8 +8,8 @@ import unittest
 
 from selenium.webdriver.common.keys import Keys
 
-from webpage import (BrowserProfile, Page, PageServer, native_screens, picture_rgb,
-                     score_file_text, start_browser, wait_until)
+from webpage import (Page, PageTestCase, native_screens, picture_rgb, score_file_text,
+                     start_browser, wait_until)
 
 # The splash screens last four seconds each; loading the page takes a few more.
 FIRST_SCREEN_TIMEOUT_S = 30
@@ -49,7 +49,7 @@ MEASURED_PASSES = 160
 LOOP_PAUSE_MS = 50
 
 
-class GamePageTest(unittest.TestCase):
+class GamePageTest(PageTestCase):
     @classmethod
     def setUpClass(cls):
         cls.screens = {
@@ -57,20 +57,7 @@ class GamePageTest(unittest.TestCase):
             "stored": native_screens(score_file_text(STORED_TABLE)),
             "after-name": native_screens(score_file_text(TABLE_AFTER_NAME)),
         }
-        cls.server = PageServer()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.server.stop()
-
-    def setUp(self):
-        self.profile = BrowserProfile()
-        self.driver = start_browser(self.profile.path)
-        self.page = Page(self.driver)
-
-    def tearDown(self):
-        self.driver.quit()
-        self.profile.remove()
+        super().setUpClass()
 
     def restart_browser(self):
         """Ends the browser and starts a new one on the same profile."""

@@ -11,6 +11,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import unittest
 
 from PIL import Image
 from selenium import webdriver
@@ -41,11 +42,12 @@ SCORE_FILE_KEY = "/stepfall-scores/data.dat"
 
 
 class PageServer:
-    """web/serve.py serving build-web/ on a free port of 127.0.0.1."""
+    """web/serve.py serving build-web/ (or another folder) on a free port of 127.0.0.1, or
+    on the given one."""
 
-    def __init__(self):
+    def __init__(self, folder=PAGE_DIR, port=0):
         self.process = subprocess.Popen(
-            [sys.executable, str(ROOT / "web" / "serve.py"), str(PAGE_DIR), "0"],
+            [sys.executable, str(ROOT / "web" / "serve.py"), str(folder), str(port)],
             stdout=subprocess.PIPE, text=True)
         self.address = self.process.stdout.readline().strip()
         if not self.address.startswith("http://127.0.0.1:"):
@@ -58,6 +60,7 @@ class PageServer:
     def stop(self):
         self.process.terminate()
         self.process.wait(10)
+        self.process.stdout.close()
 
 
 def start_browser(profile_dir):
@@ -331,3 +334,25 @@ class BrowserProfile:
 
     def remove(self):
         shutil.rmtree(self.path, ignore_errors=True)
+
+
+class PageTestCase(unittest.TestCase):
+    """A test of the page: the page served for the whole class, a fresh browser profile
+    and browser for each test."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.server = PageServer()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.server.stop()
+
+    def setUp(self):
+        self.profile = BrowserProfile()
+        self.driver = start_browser(self.profile.path)
+        self.page = Page(self.driver)
+
+    def tearDown(self):
+        self.driver.quit()
+        self.profile.remove()
