@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "BuildPaths.h"
 #include "ChildProcess.h"
 #include "TempDir.h"
 #include "shell/FileReplacement.h"
@@ -81,7 +82,7 @@ TEST_P(SaveKill, EveryKillDuringSavingLeavesOneWholeTable) {
     int leftB = 0;
     int killedBeforeTheRename = 0;
     for (int kill = 0; kill < kills; ++kill) {
-        ChildProcess saver({STEPFALL_SAVE_LOOP, "data.dat", "a.dat", "b.dat"}, folder.path());
+        ChildProcess saver({saveLoopProgram(), "data.dat", "a.dat", "b.dat"}, folder.path());
         ASSERT_TRUE(saver.start());
         ASSERT_TRUE(waitUntilSaving(saver)) << saver.standardError();
         std::this_thread::sleep_for(std::chrono::microseconds(std::rand() % kLatestKillUs));
