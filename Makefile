@@ -41,7 +41,8 @@ SOAK_SEED ?= $(shell date +%s)
 
 .PHONY: all deps build build-asan build-bench play test package fuzz kill-loop bench soak \
 	memcheck clean arm-deps arm build-armhf build-armel test-arm handheld handheld-armel \
-	handheld-armhf classic-sdl-root web-deps web play-web test-web bench-web
+	handheld-armhf classic-sdl-root web-deps web play-web test-web bench-web \
+	run-test run-test-web run-test-arm
 
 all: build
 
@@ -80,7 +81,12 @@ package: build
 # real-window tests in the sanitizer build, which sees more, and the desktop package's in
 # the plain build, which makes it. The handheld's zips are tested by make test-arm, which
 # builds them.
+# run-test, run-test-web and run-test-arm run the tests of make test, test-web and test-arm
+# on the builds as they are (.ci/run builds everything first, then runs the three at once).
 test: build build-asan
+	@$(MAKE) --no-print-directory run-test
+
+run-test:
 	cd $(ASAN_BUILD_DIR) && ctest --output-on-failure -j $(JOBS) -L '^(unit|window)$$'
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) -L '^(unit|package)$$'
 
@@ -196,6 +202,9 @@ handheld: handheld-armel handheld-armhf
 # then the handheld's zips, unpacked and started under emulation by a test of the host
 # build. Every part runs even when an earlier one has failures, so that one run shows all.
 test-arm: arm handheld build
+	@$(MAKE) --no-print-directory run-test-arm
+
+run-test-arm:
 	@status=0; \
 	for build in $(ARMHF_BUILD_DIR) $(ARMEL_BUILD_DIR); do \
 		echo "Unit tests in $$build under emulation"; \
@@ -234,6 +243,9 @@ WEB_TEST_DEPS := chromium chromium-driver python3-selenium python3-pil
 # The page in headless Chromium (Debian's chromium and chromedriver through selenium),
 # against the native program's rendering of the same screens (tests/web/test_*.py).
 test-web: build web
+	@$(MAKE) --no-print-directory run-test-web
+
+run-test-web:
 	@scripts/install-deps $(WEB_TEST_DEPS)
 	$(WEB_TEST_ENV) /usr/bin/python3 -m unittest discover -s tests/web -t tests/web -v
 
