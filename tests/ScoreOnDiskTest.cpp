@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "BuildPaths.h"
 #include "ChildProcess.h"
 #include "GameFolder.h"
 #include "TempDir.h"
@@ -54,7 +55,7 @@ public:
         game = std::make_unique<ChildProcess>(
             command, folder.path(),
             std::vector<std::pair<std::string, std::string>>{
-                {"LD_PRELOAD", STEPFALL_SAVE_MOMENTS_LIBRARY},
+                {"LD_PRELOAD", saveMomentsLibrary()},
                 {"ASAN_OPTIONS", "detect_leaks=0:verify_asan_link_order=0"},
                 {"STEPFALL_MARK_DIR", marks.path()},
                 {"STEPFALL_SAVE_SCRIPT", script}});
