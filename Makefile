@@ -1,10 +1,38 @@
 # Thin front for CMake. `make play` and `make test` install what is missing first.
+#
+# Every folder the builds and tests use is named here, once: CMake is given them as -D
+# options, and the tests take them from CMake or, for the web page's, from the environment.
 
+# The build folders, inside the repository.
 BUILD_DIR := build
 ASAN_BUILD_DIR := build-asan
 FUZZ_BUILD_DIR := build-fuzz
 BENCH_BUILD_DIR := build-bench
+ARMHF_BUILD_DIR := build-armhf
+ARMEL_BUILD_DIR := build-armel
+HANDHELD_BUILD_DIR = build-handheld-$(1)
+DIST_DIR := dist
+# make test-handheld-system: the emulated handheld's boots, cards and screendumps.
+HANDHELD_SYSTEM_DIR := build-handheld-system
+# make web: the page itself, and CMake's own files beside it.
+WEB_DIR := build-web
+WEB_CMAKE_DIR := build-web-cmake
+
+# The user's cache: the handheld's target roots, the host's classic SDL 1.2 and the compile
+# cache, shared by every clone of the repository.
+STEPFALL_CACHE := $(or $(XDG_CACHE_HOME),$(HOME)/.cache)/stepfall
+ARMHF_ROOT := $(STEPFALL_CACHE)/armhf-root
+ARMEL_ROOT := $(STEPFALL_CACHE)/armel-root
+ARMHF_SDL12_ROOT := $(STEPFALL_CACHE)/armhf-sdl12-root
+CLASSIC_SDL_ROOT := $(STEPFALL_CACHE)/amd64-sdl12-root
+# The emulated handheld's kernel and busybox.
+HANDHELD_SYSTEM_ROOT := $(STEPFALL_CACHE)/armhf-system-root
+# Every build compiles through Debian's ccache: a build compiles only what no build of any
+# clone has compiled before.
+COMPILE_CACHE := $(STEPFALL_CACHE)/ccache
+
 JOBS := $(shell nproc)
+CONFIGURE := cmake -S . -DSTEPFALL_COMPILE_CACHE=$(COMPILE_CACHE)
 # How long `make fuzz` feeds the score-file reader, in seconds.
 FUZZ_SECONDS := 60
 
@@ -18,19 +46,28 @@ SOAK_SEED ?= $(shell date +%s)
 .PHONY: all deps build build-asan build-bench play test package fuzz kill-loop bench soak \
 	memcheck clean arm-deps arm build-armhf build-armel test-arm handheld handheld-armel \
 	handheld-armhf classic-sdl-root web-deps web play-web test-web bench-web \
-	handheld-system-deps test-handheld-system
+	run-test run-test-web run-test-arm handheld-system-deps test-handheld-system \
+	run-test-handheld-system
 
 all: build
 
 deps:
 	@scripts/install-deps
 
+# The plain build makes the desktop package and tests the handheld's zips (make test-arm
+# makes them).
 build: deps
-	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	$(CONFIGURE) -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTEPFALL_DESKTOP_PACKAGE=ON \
+		-DSTEPFALL_HANDHELD_ARMEL_ZIP=$(CURDIR)/$(DIST_DIR)/stepfall-armel.zip \
+		-DSTEPFALL_HANDHELD_ARMEL_BUILD_DIR=$(CURDIR)/$(call HANDHELD_BUILD_DIR,armel) \
+		-DSTEPFALL_HANDHELD_ARMEL_ROOT=$(ARMEL_ROOT) \
+		-DSTEPFALL_HANDHELD_ARMHF_ZIP=$(CURDIR)/$(DIST_DIR)/stepfall-armhf.zip \
+		-DSTEPFALL_HANDHELD_ARMHF_BUILD_DIR=$(CURDIR)/$(call HANDHELD_BUILD_DIR,armhf) \
+		-DSTEPFALL_HANDHELD_ARMHF_ROOT=$(ARMHF_SDL12_ROOT)
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 build-asan: deps
-	cmake -S . -B $(ASAN_BUILD_DIR) -DCMAKE_BUILD_TYPE=Debug -DSTEPFALL_SANITIZE=ON
+	$(CONFIGURE) -B $(ASAN_BUILD_DIR) -DCMAKE_BUILD_TYPE=Debug -DSTEPFALL_SANITIZE=ON
 	cmake --build $(ASAN_BUILD_DIR) -j $(JOBS)
 
 # The 320 x 240 screen is shown three times larger, with sharp pixels, unless the
@@ -45,11 +82,18 @@ play: build
 package: build
 	cd $(BUILD_DIR) && cpack -G DEB
 
-# Every test, in the plain build and in the sanitizer build.
-# The handheld's zips are tested by make test-arm, which builds them.
+# Every test by its CTest label (tests/CMakeLists.txt): the unit tests in both builds, the
+# real-window tests in the sanitizer build, which sees more, and the desktop package's in
+# the plain build, which makes it. The handheld's zips are tested by make test-arm, which
+# builds them.
+# run-test, run-test-web and run-test-arm run the tests of make test, test-web and test-arm
+# on the builds as they are (.ci/run builds everything first, then runs the three at once).
 test: build build-asan
-	cd $(ASAN_BUILD_DIR) && ctest --output-on-failure -j $(JOBS) -LE handheld
-	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) -LE handheld
+	@$(MAKE) --no-print-directory run-test
+
+run-test:
+	cd $(ASAN_BUILD_DIR) && ctest --output-on-failure -j $(JOBS) -L '^(unit|window)$$'
+	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) -L '^(unit|package)$$'
 
 # Feeds the score-file reader with generated files for FUZZ_SECONDS. New inputs that
 # reach new code collect in $(FUZZ_BUILD_DIR)/corpus; the committed seeds and the test
@@ -57,8 +101,8 @@ test: build build-asan
 # $(FUZZ_BUILD_DIR)/crash-* (or leak-*, timeout-*) and fails the target.
 fuzz:
 	@scripts/install-deps clang libclang-rt-dev
-	cmake -S . -B $(FUZZ_BUILD_DIR) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-		-DSTEPFALL_FUZZ=ON
+	$(CONFIGURE) -B $(FUZZ_BUILD_DIR) -DCMAKE_CXX_COMPILER=clang++ \
+		-DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTEPFALL_FUZZ=ON
 	cmake --build $(FUZZ_BUILD_DIR) -j $(JOBS) --target ScoreFileFuzzer
 	mkdir -p $(FUZZ_BUILD_DIR)/corpus $(FUZZ_BUILD_DIR)/seeds
 	cp fuzz/corpus/score-file/* tests/fixtures/*.dat $(FUZZ_BUILD_DIR)/seeds/
@@ -92,7 +136,8 @@ bench: build build-bench classic-sdl-root
 
 build-bench:
 	@scripts/install-deps libbenchmark-dev time
-	cmake -S . -B $(BENCH_BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DSTEPFALL_BENCH=ON -DSTEPFALL_TESTS=OFF
+	$(CONFIGURE) -B $(BENCH_BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DSTEPFALL_BENCH=ON \
+		-DSTEPFALL_TESTS=OFF
 	cmake --build $(BENCH_BUILD_DIR) -j $(JOBS)
 
 # The loop's soak test for longer than make test runs it, in the sanitizer build.
@@ -109,23 +154,18 @@ memcheck: build
 # user's cache, and tested under qemu's user-mode emulation. armhf (ARMv7, hard float)
 # has SDL 1.2 as sdl12-compat over SDL 2, like a current handheld; armel is built for
 # an ARM9 (ARMv5TE) and has Debian's classic SDL 1.2, whose SDL 2 needs ARMv6.
-ARM_CACHE := $(or $(XDG_CACHE_HOME),$(HOME)/.cache)/stepfall
-ARMHF_ROOT := $(ARM_CACHE)/armhf-root
-ARMEL_ROOT := $(ARM_CACHE)/armel-root
 ARM_PACKAGES := libsdl-image1.2-dev libsdl-gfx1.2-dev libgtest-dev libc6-dev libstdc++6
 ARMHF_PACKAGES := libsdl1.2-compat-dev $(ARM_PACKAGES)
 # Debian's classic SDL 1.2: the armel root, and the handheld's static armhf build.
 ARM_SDL12_PACKAGES := libsdl1.2-dev $(ARM_PACKAGES)
 ARMEL_PACKAGES := $(ARM_SDL12_PACKAGES)
-ARMHF_SDL12_ROOT := $(ARM_CACHE)/armhf-sdl12-root
-# Tests labelled "window" need a real X server and stay on the host.
-ARM_CTEST := ctest --output-on-failure -j $(JOBS) -LE window
+# Under emulation, the unit tests: the real-window tests need a real X server and stay on
+# the host, and the package and the zips are tested there too.
+ARM_CTEST := ctest --output-on-failure -j $(JOBS) -L '^unit$$'
 
 # The handheld's classic SDL 1.2 built for the development machine (x86-64), for make
 # bench to count a pass on it: Debian's libsdl1.2debian unpacked into a root of its own in
 # the same cache, the way the ARM roots are made. Nothing is installed on the host.
-CLASSIC_SDL_ROOT := $(ARM_CACHE)/amd64-sdl12-root
-
 classic-sdl-root:
 	scripts/make-arm-root amd64 $(CLASSIC_SDL_ROOT) libsdl1.2debian
 
@@ -135,15 +175,15 @@ arm-deps:
 
 build-armhf: arm-deps
 	scripts/make-arm-root armhf $(ARMHF_ROOT) $(ARMHF_PACKAGES)
-	cmake -S . -B build-armhf --toolchain cmake/arm-linux-gnueabihf.cmake \
+	$(CONFIGURE) -B $(ARMHF_BUILD_DIR) --toolchain cmake/arm-linux-gnueabihf.cmake \
 		-DSTEPFALL_ARM_ROOT=$(ARMHF_ROOT) -DCMAKE_BUILD_TYPE=RelWithDebInfo
-	cmake --build build-armhf -j $(JOBS)
+	cmake --build $(ARMHF_BUILD_DIR) -j $(JOBS)
 
 build-armel: arm-deps
 	scripts/make-arm-root armel $(ARMEL_ROOT) $(ARMEL_PACKAGES)
-	cmake -S . -B build-armel --toolchain cmake/arm-linux-gnueabi.cmake \
+	$(CONFIGURE) -B $(ARMEL_BUILD_DIR) --toolchain cmake/arm-linux-gnueabi.cmake \
 		-DSTEPFALL_ARM_ROOT=$(ARMEL_ROOT) -DCMAKE_BUILD_TYPE=RelWithDebInfo
-	cmake --build build-armel -j $(JOBS)
+	cmake --build $(ARMEL_BUILD_DIR) -j $(JOBS)
 
 arm: build-armhf build-armel
 
@@ -153,10 +193,10 @@ arm: build-armhf build-armel
 # into dist/stepfall-ARCH.zip. Arguments: target, its root, its toolchain file's triplet.
 define build-handheld
 	scripts/make-arm-root $(1) $(2) $(ARM_SDL12_PACKAGES)
-	cmake -S . -B build-handheld-$(1) --toolchain cmake/$(3).cmake -DSTEPFALL_ARM_ROOT=$(2) \
-		-DSTEPFALL_HANDHELD_STATIC=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
-	cmake --build build-handheld-$(1) -j $(JOBS)
-	handheld/make-zip $(1) build-handheld-$(1) $(2) dist/stepfall-$(1).zip
+	$(CONFIGURE) -B $(call HANDHELD_BUILD_DIR,$(1)) --toolchain cmake/$(3).cmake \
+		-DSTEPFALL_ARM_ROOT=$(2) -DSTEPFALL_HANDHELD_STATIC=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(call HANDHELD_BUILD_DIR,$(1)) -j $(JOBS)
+	handheld/make-zip $(1) $(call HANDHELD_BUILD_DIR,$(1)) $(2) $(DIST_DIR)/stepfall-$(1).zip
 endef
 
 handheld-armel: arm-deps
@@ -171,39 +211,46 @@ handheld: handheld-armel handheld-armhf
 # then the handheld's zips, unpacked and started under emulation by a test of the host
 # build. Every part runs even when an earlier one has failures, so that one run shows all.
 test-arm: arm handheld build
+	@$(MAKE) --no-print-directory run-test-arm
+
+run-test-arm:
 	@status=0; \
-	for target in armhf armel; do \
-		echo "Unit tests for $$target under emulation"; \
-		(cd build-$$target && $(ARM_CTEST)) || status=1; \
+	for build in $(ARMHF_BUILD_DIR) $(ARMEL_BUILD_DIR); do \
+		echo "Unit tests in $$build under emulation"; \
+		(cd $$build && $(ARM_CTEST)) || status=1; \
 	done; \
 	echo "The handheld's zips"; \
-	(cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) -L handheld) || status=1; \
+	(cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) -L '^handheld$$') || status=1; \
 	exit $$status
 
 # The handheld's zips on an emulated handheld with a real Linux kernel: qemu's vexpress-a9
 # board (Cortex-A9) running Debian's armhf kernel with busybox as its whole system, each
 # zip's folder on a vfat card, played through the board's framebuffer and keyboard, on a
-# 320 x 240 x 16 screen and on 640 x 480 at 16 and 32 bits, with a power cut. The kernel
-# and busybox are Debian's packages unpacked into a root of their own in the same cache
-# as the ARM roots, with what they would need to be installed (43 packages, 58 MB; nothing
-# of them is installed on the host); the screens are compared
-# with the desktop program's. Boots, cards and screendumps are kept in
-# build-handheld-system/.
-HANDHELD_SYSTEM_ROOT := $(ARM_CACHE)/armhf-system-root
+# 320 x 240 x 16 screen and on 640 x 480 at 16 and 32 bits, with a power cut
+# (tests/board/). The kernel and busybox are Debian's packages unpacked into a root of
+# their own in the cache, with what they would need to be installed (43 packages, 58 MB;
+# nothing of them is installed on the host); the screens are compared with the desktop
+# program's.
+HANDHELD_SYSTEM_TEST_ENV := STEPFALL_SYSTEM_ROOT=$(HANDHELD_SYSTEM_ROOT) \
+	STEPFALL_HANDHELD_SYSTEM_DIR=$(CURDIR)/$(HANDHELD_SYSTEM_DIR) \
+	STEPFALL_DIST_DIR=$(CURDIR)/$(DIST_DIR) \
+	STEPFALL_NATIVE_PROGRAM=$(CURDIR)/$(BUILD_DIR)/stepfall \
+	STEPFALL_SCREEN_CAPTURE_LIBRARY=$(CURDIR)/$(BUILD_DIR)/tests/libscreen_capture.so
 
 handheld-system-deps:
 	@scripts/install-deps qemu-system-arm dosfstools mtools kmod device-tree-compiler python3-pil
 
 test-handheld-system: handheld build handheld-system-deps
+	@$(MAKE) --no-print-directory run-test-handheld-system
+
+run-test-handheld-system: handheld-system-deps
 	scripts/make-arm-root armhf $(HANDHELD_SYSTEM_ROOT) linux-image-armmp busybox-static
-	STEPFALL_SYSTEM_ROOT=$(HANDHELD_SYSTEM_ROOT) /usr/bin/python3 -m unittest discover \
-		-s tests/board -t tests/board -v
+	$(HANDHELD_SYSTEM_TEST_ENV) /usr/bin/python3 -m unittest discover -s tests/board \
+		-t tests/board -v
 
 # The browser: the same program built with Debian's emscripten into a static page in
 # $(WEB_DIR) (index.html, stepfall.js, .wasm, .data); CMake's own files stay in
 # $(WEB_CMAKE_DIR). Debian's emscripten finds node's acorn only through NODE_PATH.
-WEB_DIR := build-web
-WEB_CMAKE_DIR := build-web-cmake
 WEB_ENV := NODE_PATH=/usr/share/nodejs
 # make play-web serves on this port of 127.0.0.1, or on a free one when it is taken.
 WEB_PORT ?= 8000
@@ -220,19 +267,31 @@ play-web: web
 	@echo "Serving Stepfall on this machine only; open the address below (Ctrl+C stops it)."
 	@web/serve.py $(WEB_DIR) $(WEB_PORT)
 
-# The page in headless Chromium (Debian's chromium and chromedriver through selenium),
-# against the native program's rendering of the same screens.
-test-web: build web
-	@scripts/install-deps chromium chromium-driver python3-selenium python3-pil
-	/usr/bin/python3 -m unittest discover -s tests/web -t tests/web -v
+# The web page's tests find the page, the native program and its screen capture here.
+WEB_TEST_ENV := STEPFALL_WEB_PAGE_DIR=$(CURDIR)/$(WEB_DIR) \
+	STEPFALL_NATIVE_PROGRAM=$(CURDIR)/$(BUILD_DIR)/stepfall \
+	STEPFALL_SCREEN_CAPTURE_LIBRARY=$(CURDIR)/$(BUILD_DIR)/tests/libscreen_capture.so \
+	STEPFALL_WEB_SHOTS_DIR=$(CURDIR)/$(WEB_CMAKE_DIR)/test-shots
+WEB_TEST_DEPS := chromium chromium-driver python3-selenium python3-pil
 
-# The page's passes a second on the level-11 board (at least 19.5), in headless Chromium,
-# on its own (make test-web runs it too).
+# The page in headless Chromium (Debian's chromium and chromedriver through selenium),
+# against the native program's rendering of the same screens (tests/web/test_*.py).
+test-web: build web
+	@$(MAKE) --no-print-directory run-test-web
+
+run-test-web:
+	@scripts/install-deps $(WEB_TEST_DEPS)
+	$(WEB_TEST_ENV) /usr/bin/python3 -m unittest discover -s tests/web -t tests/web -v
+
+# The page's passes a second on the level-11 board, at least 19.5, in headless Chromium
+# (tests/web/bench_page.py). make test-web leaves it out: a busy machine's browser can
+# fall under the mark.
 bench-web: build web
-	@scripts/install-deps chromium chromium-driver python3-selenium python3-pil
-	/usr/bin/python3 -m unittest discover -s tests/web -t tests/web -v -k pass_rate
+	@scripts/install-deps $(WEB_TEST_DEPS)
+	$(WEB_TEST_ENV) /usr/bin/python3 -m unittest discover -s tests/web -t tests/web -v \
+		-p 'bench_*.py'
 
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_BUILD_DIR) $(FUZZ_BUILD_DIR) $(BENCH_BUILD_DIR) build-armhf build-armel \
-		build-handheld-armel build-handheld-armhf dist $(WEB_DIR) $(WEB_CMAKE_DIR) \
-		build-handheld-system
+	rm -rf $(BUILD_DIR) $(ASAN_BUILD_DIR) $(FUZZ_BUILD_DIR) $(BENCH_BUILD_DIR) $(ARMHF_BUILD_DIR) \
+		$(ARMEL_BUILD_DIR) $(call HANDHELD_BUILD_DIR,armel) $(call HANDHELD_BUILD_DIR,armhf) \
+		$(DIST_DIR) $(WEB_DIR) $(WEB_CMAKE_DIR) $(HANDHELD_SYSTEM_DIR)

@@ -7,6 +7,7 @@
 
 #include "gfx/ImageLoader.h"
 #include "shell/Assets.h"
+#include "shell/Stepfall.h"
 #include "shell/TopLevelLoop.h"
 
 namespace {
@@ -62,7 +63,7 @@ bool PlayBoard::open() {
         std::fprintf(stderr, "Couldn't set video mode: %s\n", SDL_GetError());
         return false;
     }
-    if (!loadAssets(shell.imageLoader, shell.assets)) {
+    if (!loadPictures(shell)) {
         return false;
     }
     std::srand(kMeasuredSeed);

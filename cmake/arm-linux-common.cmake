@@ -1,9 +1,9 @@
 # Shared part of the toolchain files for the handheld (arm-linux-gnueabihf.cmake,
-# arm-linux-gnueabi.cmake). Each sets STEPFALL_ARM_TRIPLET, STEPFALL_ARM_DEBIAN_ARCH
-# and STEPFALL_ARM_QEMU_CPU, then includes this file.
+# arm-linux-gnueabi.cmake). Each sets STEPFALL_ARM_TRIPLET and STEPFALL_ARM_QEMU_CPU, then
+# includes this file.
 #
-# The target root is Debian's ARM packages unpacked by scripts/make-arm-root; it is
-# STEPFALL_ARM_ROOT when given, else the same cache folder the Makefile uses.
+# The target root is Debian's ARM packages unpacked by scripts/make-arm-root, given as
+# -DSTEPFALL_ARM_ROOT (the Makefile names each root and passes it).
 
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR arm)
@@ -12,18 +12,10 @@ set(CMAKE_LIBRARY_ARCHITECTURE ${STEPFALL_ARM_TRIPLET})
 set(CMAKE_C_COMPILER ${STEPFALL_ARM_TRIPLET}-gcc)
 set(CMAKE_CXX_COMPILER ${STEPFALL_ARM_TRIPLET}-g++)
 
-if(NOT STEPFALL_ARM_ROOT)
-  if(DEFINED ENV{STEPFALL_ARM_ROOT})
-    set(STEPFALL_ARM_ROOT "$ENV{STEPFALL_ARM_ROOT}")
-  elseif(DEFINED ENV{XDG_CACHE_HOME} AND NOT "$ENV{XDG_CACHE_HOME}" STREQUAL "")
-    set(STEPFALL_ARM_ROOT "$ENV{XDG_CACHE_HOME}/stepfall/${STEPFALL_ARM_DEBIAN_ARCH}-root")
-  else()
-    set(STEPFALL_ARM_ROOT "$ENV{HOME}/.cache/stepfall/${STEPFALL_ARM_DEBIAN_ARCH}-root")
-  endif()
-endif()
 set(STEPFALL_ARM_ROOT "${STEPFALL_ARM_ROOT}" CACHE PATH "Unpacked Debian packages of the target")
 if(NOT EXISTS "${STEPFALL_ARM_ROOT}/.stepfall-root")
-  message(FATAL_ERROR "No target root at ${STEPFALL_ARM_ROOT}: run `make arm`, which assembles it")
+  message(FATAL_ERROR "No target root at '${STEPFALL_ARM_ROOT}': `make arm` assembles the "
+                      "roots and passes them with -DSTEPFALL_ARM_ROOT")
 endif()
 # try_compile projects read this file again; hand them the same root.
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES STEPFALL_ARM_ROOT)

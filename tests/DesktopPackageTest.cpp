@@ -227,20 +227,20 @@ TEST(DesktopPackage, GameStartedThroughTheLauncherKeepsThePlayersTableBetweenSta
     fs::create_directory(home);
     const std::string table = home + "/.local/share/stepfall/data.dat";
     const std::string mark = players.file("menu is up");
-    const auto start = [&](const std::string& preload) {
-        return std::make_unique<ChildProcess>(
-            std::vector<std::string>{package.launcher()}, elsewhere.path(),
-            std::vector<std::pair<std::string, std::string>>{{"HOME", home},
-                                                             {"XDG_DATA_HOME", ""},
-                                                             {"SDL_VIDEODRIVER", "dummy"},
-                                                             {"LD_PRELOAD", preload},
-                                                             {"STEPFALL_MENU_MARK", mark}});
+    const auto start = [&](const std::vector<std::string>& preloaded) {
+        auto environment = preloading(preloaded);
+        environment.insert(environment.end(), {{"HOME", home},
+                                               {"XDG_DATA_HOME", ""},
+                                               {"SDL_VIDEODRIVER", "dummy"},
+                                               {"STEPFALL_MENU_MARK", mark}});
+        return std::make_unique<ChildProcess>(std::vector<std::string>{package.launcher()},
+                                              elsewhere.path(), environment);
     };
 
     for (int stoppedStart = 1; stoppedStart <= 2; ++stoppedStart) {
         const std::string tableBefore = readWholeFile(table);
         fs::remove(mark);
-        auto game = start(STEPFALL_MENU_PROBE_LIBRARY);
+        auto game = start({menuProbeLibrary(), splashSkipLibrary()});
         ASSERT_TRUE(game->start());
         ASSERT_TRUE(waitForFileOrEnd(*game, mark, kMenuTimeoutMs)) << game->standardError();
         game->signal(SIGTERM);
@@ -251,7 +251,7 @@ TEST(DesktopPackage, GameStartedThroughTheLauncherKeepsThePlayersTableBetweenSta
         EXPECT_EQ(readWholeFile(table), tableBefore) << "start " << stoppedStart;
         EXPECT_TRUE(fs::is_empty(elsewhere.path()));
         if (stoppedStart == 1) {
-            auto played = start(STEPFALL_SCRIPTED_PLAY_LIBRARY);
+            auto played = start({scriptedPlayLibrary()});
             ASSERT_EQ(runToEnd(*played, kScriptedRunTimeoutMs), 0) << played->standardError();
             ASSERT_NE(readWholeFile(table), "") << "the scripted games left no score";
         }

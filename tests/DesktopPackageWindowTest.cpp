@@ -118,10 +118,13 @@ TEST_F(DesktopPackageWindowTest, PlayerStartsPlaysAndQuitsWithTheScoreKept) {
     fs::create_directories(folder);
     writeWholeFile(folder + "/data.dat", kTenLowScores);
     // The player has set no scaling: the launcher's own is used.
+    // The splash screens are not looked at here: they are skipped.
+    auto environment = preloading({splashSkipLibrary()});
+    environment.insert(environment.end(),
+                       {{"DISPLAY", display.name()}, {"SDL_VIDEODRIVER", "x11"}, {"HOME", home}});
     ChildProcess game({"env", "-u", "SDL12COMPAT_WINDOW_SCALING", "-u", "SDL12COMPAT_SCALE_METHOD",
                        "-u", "XDG_DATA_HOME", package.launcher()},
-                      elsewhere.path(),
-                      {{"DISPLAY", display.name()}, {"SDL_VIDEODRIVER", "x11"}, {"HOME", home}});
+                      elsewhere.path(), environment);
     ReportRealWindowRunOnFailure report(display, game);
     ASSERT_TRUE(game.start());
     window = driver.findWindow("Stepfall", kScreenTimeoutMs, game);
@@ -137,7 +140,7 @@ TEST_F(DesktopPackageWindowTest, PlayerStartsPlaysAndQuitsWithTheScoreKept) {
     // A few hops toward the exit, then the picture of play for the package's metadata.
     ASSERT_TRUE(driver.pressKeys(window, "Right Up Right"));
     sleepMs(500);
-    const std::string screenshot = STEPFALL_BUILD_DIR "/desktop/screenshot.png";
+    const std::string screenshot = buildDirectory() + "/desktop/screenshot.png";
     ASSERT_EQ(shownPicture(screenshot), "image.jpg") << "play ended too soon";
 
     // Leaving the game asks for the name of its score too, taken as it stands: "AAA".

@@ -36,13 +36,11 @@ struct HandheldTarget {
     const char* arch;
     const char* qemuCpu;
     const char* triplet;
-    // The target root it is built against, in the cache of make handheld.
-    const char* root;
 };
 
 const HandheldTarget kTargets[] = {
-    {"armel", "arm926", "arm-linux-gnueabi", "armel-root"},
-    {"armhf", "cortex-a7", "arm-linux-gnueabihf", "armhf-sdl12-root"},
+    {"armel", "arm926", "arm-linux-gnueabi"},
+    {"armhf", "cortex-a7", "arm-linux-gnueabihf"},
 };
 
 // Symbols of the libraries the program must not carry, by what they would bring.
@@ -66,18 +64,6 @@ std::string outputOf(const std::vector<std::string>& command) {
     const int status = runToEnd(tool, kToolTimeoutMs);
     EXPECT_EQ(status, 0) << command[0] << ": " << tool.standardError();
     return tool.standardOutput();
-}
-
-std::string handheldBuild(const HandheldTarget& target) {
-    return std::string(STEPFALL_SOURCE_DIR "/build-handheld-") + target.arch;
-}
-
-std::string targetRoot(const HandheldTarget& target) {
-    const char* cache = std::getenv("XDG_CACHE_HOME");
-    const std::string cacheFolder = cache != nullptr && *cache != '\0'
-                                        ? std::string(cache)
-                                        : std::string(std::getenv("HOME")) + "/.cache";
-    return cacheFolder + "/stepfall/" + target.root;
 }
 
 bool isExecutable(const std::string& path) {
@@ -133,8 +119,7 @@ void PrintTo(const HandheldTarget& target, std::ostream* out) {
 class HandheldZipTest : public ::testing::TestWithParam<HandheldTarget> {
 protected:
     void SetUp() override {
-        const std::string zip =
-            std::string(STEPFALL_HANDHELD_DIST "/stepfall-") + GetParam().arch + ".zip";
+        const std::string zip = handheldZip(GetParam().arch);
         ASSERT_TRUE(fs::exists(zip)) << zip << " is missing: make handheld builds it";
         fs::create_directory(cardFolder);
         ChildProcess unzip({"unzip", "-q", zip, "-d", cardFolder}, "/");
@@ -213,7 +198,7 @@ TEST_P(HandheldZipTest, ProgramIsStaticAndCarriesNoUnusedLibraryNorLoader) {
     EXPECT_EQ(headers.find("DYNAMIC"), std::string::npos) << headers;
 
     // The zip's program is stripped; its symbols are read in the build it came from.
-    const std::string built = handheldBuild(GetParam()) + "/stepfall";
+    const std::string built = handheldBuildDirectory(GetParam().arch) + "/stepfall";
     const std::string builtId = buildIdIn(outputOf({"file", built}));
     EXPECT_FALSE(builtId.empty());
     EXPECT_EQ(buildIdIn(described), builtId) << "the zip holds another program than " << built;
@@ -263,11 +248,12 @@ TEST_P(HandheldZipTest, ReachesTheTitleMenuWithNoTargetRootAndSavesWhenStopped) 
 // The C library linked like the program's refuses shared objects without opening one, even
 // where the device has them: here a target root with libc.so.6 and iconv's modules.
 TEST_P(HandheldZipTest, RequestsForSharedObjectsAreRefusedWithoutOpeningOne) {
-    const std::string root = targetRoot(GetParam());
+    const std::string root = handheldTargetRoot(GetParam().arch);
     ASSERT_TRUE(fs::exists(root)) << root;
-    ChildProcess requests({"qemu-arm-static", "-cpu", GetParam().qemuCpu, "-L", root, "-strace",
-                           handheldBuild(GetParam()) + "/handheld/shared_object_requests"},
-                          "/");
+    ChildProcess requests(
+        {"qemu-arm-static", "-cpu", GetParam().qemuCpu, "-L", root, "-strace",
+         handheldBuildDirectory(GetParam().arch) + "/handheld/shared_object_requests"},
+        "/");
     EXPECT_EQ(runToEnd(requests, kEndTimeoutMs), 0) << requests.standardError();
     EXPECT_EQ(requests.standardOutput(), "dlopen: refused\niconv: refused\n");
     const std::vector<std::string> opened = openedFiles(requests.standardError());

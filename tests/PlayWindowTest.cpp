@@ -8,8 +8,8 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <memory>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -78,11 +78,14 @@ protected:
         }
     }
 
+    // The game in a window of its own; its splash screens are skipped, as these tests
+    // begin at the title menu.
     void startGame() {
-        game = std::make_unique<ChildProcess>(
-            std::vector<std::string>{stepfallBinary()}, folder.path(),
-            std::vector<std::pair<std::string, std::string>>{{"DISPLAY", display.name()},
-                                                             {"SDL_VIDEODRIVER", "x11"}});
+        auto environment = preloading({splashSkipLibrary()});
+        environment.insert(environment.end(),
+                           {{"DISPLAY", display.name()}, {"SDL_VIDEODRIVER", "x11"}});
+        game = std::make_unique<ChildProcess>(std::vector<std::string>{stepfallBinary()},
+                                              folder.path(), environment);
         ASSERT_TRUE(game->start());
         window = driver.findWindow("Stepfall", 40000, *game);
         ASSERT_FALSE(window.empty()) << "no window named Stepfall on " << display.name()
@@ -162,11 +165,14 @@ TEST_F(PlayWindowTest, FirstRunAsksForANameThenAGameIsPlayedSettledAndTheRunQuit
     EXPECT_EQ(game->exitStatus(), 0);
     expectedTable.resize(10);
     EXPECT_EQ(readWholeFile(folder.scoreFile()), scoreFileText(expectedTable));
+    // Only the splash screens' pauses were skipped; the game's own kept their length.
+    EXPECT_NE(game->standardError().find(kSplashScreensSkipped), std::string::npos)
+        << game->standardError();
 }
 
 TEST_F(PlayWindowTest, StoppedDuringPlayTheRunStillSavesItsTable) {
     std::vector<Record> table = {{300, "CCC"}, {1000, "TOP"}, {200, "BBB"}, {900, "NIN"},
-                                 {800, "EIG"}, {700, "SEV"}, {600, "SIX"}, {500, "FIV"},
+                                 {800, "EIG"}, {700, "SEV"},  {600, "SIX"}, {500, "FIV"},
                                  {400, "FOU"}, {100, "ONE"}};
     writeWholeFile(folder.scoreFile(), scoreFileText(table));
     startGame();

@@ -26,7 +26,6 @@
 
 namespace {
 int gfxDrawingCalls = 0;
-bool videoSurfaceHidden = false;
 // What a flip does with the frame it shows: nothing, keep it, or compare it with the
 // frame kept at the same flip. The kept frames' room is reused from game to game.
 enum class FlipUse { Ignore, Keep, Compare };
@@ -58,14 +57,7 @@ std::vector<Uint8> pixelsOf(SDL_Surface* surface) {
 
 }  // namespace
 
-// Without a video surface to find, a level set-up prepares nothing and the game draws
-// every platform and text with SDL_gfx, as it did before the pictures.
 extern "C" {
-SDL_Surface* __real_SDL_GetVideoSurface();
-SDL_Surface* __wrap_SDL_GetVideoSurface() {
-    return videoSurfaceHidden ? nullptr : __real_SDL_GetVideoSurface();
-}
-
 int __real_SDL_Flip(SDL_Surface* screen);
 int __wrap_SDL_Flip(SDL_Surface* screen) {
     if (flipUse == FlipUse::Keep) {
@@ -186,7 +178,7 @@ TEST_F(PreparedDrawing, EveryPlatformSizeShowsTheEllipseCallsPixelsAtEveryScreen
             for (int y : placesAlong(screen->h, size.ry)) {
                 layNoise();
                 gfxDrawingCalls = 0;
-                pictures.drawEllipse(screen, kPlatformLook, x, y, size.rx, size.ry);
+                ASSERT_TRUE(pictures.drawEllipse(screen, x, y, size.rx, size.ry));
                 ASSERT_EQ(gfxDrawingCalls, 0) << "size " << size.rx << "x" << size.ry;
                 copyPixels(screen, prepared);
                 layNoise();
@@ -201,41 +193,24 @@ TEST_F(PreparedDrawing, EveryPlatformSizeShowsTheEllipseCallsPixelsAtEveryScreen
     EXPECT_GE(sizes.size(), 40u);
 }
 
-// A size that no level shows, another look, a see-through look or a screen of another
-// format is drawn by SDL_gfx itself, with the same pixels.
-TEST_F(PreparedDrawing, WhatWasNotPreparedIsDrawnDirectly) {
+// A size that no level shows, a text with a character that was not prepared, or a screen
+// of another format is declined with nothing drawn: the game then draws it with SDL_gfx.
+TEST_F(PreparedDrawing, WhatWasNotPreparedIsDeclinedWithNothingDrawn) {
     PreparedPictures pictures;
-    pictures.prepare(screen, PicturesWanted{kPlatformLook, {{19, 15}}, {}, nullptr});
-    const EllipseLook otherLook{{10, 200, 10, 255}, {0, 0, 0, 255}};
-    struct Case {
-        const char* what;
-        EllipseLook look;
-        int rx;
-        int ry;
-    } cases[] = {{"unprepared size", kPlatformLook, 40, 2}, {"other look", otherLook, 19, 15}};
-    for (const Case& c : cases) {
-        layNoise();
-        gfxDrawingCalls = 0;
-        pictures.drawEllipse(screen, c.look, 150, 5, c.rx, c.ry);
-        EXPECT_EQ(gfxDrawingCalls, 2) << c.what;
-        const std::vector<Uint8> drawn = pixelsOf(screen);
-        layNoise();
-        filledEllipseRGBA(screen, 150, 5, c.rx, c.ry, c.look.fill.red, c.look.fill.green,
-                          c.look.fill.blue, 255);
-        ellipseRGBA(screen, 150, 5, c.rx, c.ry, 0, 0, 0, 255);
-        EXPECT_TRUE(drawn == pixelsOf(screen)) << c.what;
-    }
-    const EllipseLook seeThroughLook{{200, 115, 30, 128}, {0, 0, 0, 255}};
-    PreparedPictures seeThrough;
-    seeThrough.prepare(screen, PicturesWanted{seeThroughLook, {{19, 15}}, {}, nullptr});
+    pictures.prepare(screen, PicturesWanted{kPlatformLook, {{19, 15}}, {"Level : "}, "0123456789"});
+    ASSERT_TRUE(pictures.preparedFor(screen));
+    layNoise();
+    const std::vector<Uint8> untouched = pixelsOf(screen);
     gfxDrawingCalls = 0;
-    seeThrough.drawEllipse(screen, seeThroughLook, 150, 100, 19, 15);
-    EXPECT_EQ(gfxDrawingCalls, 2) << "a see-through fill, which mixes with what lies under it";
+    EXPECT_FALSE(pictures.drawEllipse(screen, 150, 5, 40, 2)) << "unprepared size";
+    EXPECT_FALSE(pictures.drawText(screen, "Lv 7!", 150, 5)) << "unprepared characters";
+    EXPECT_EQ(gfxDrawingCalls, 0);
+    EXPECT_TRUE(untouched == pixelsOf(screen));
     SDL_Surface* wide = SDL_CreateRGBSurface(SDL_SWSURFACE, 64, 64, 32, 0xff0000, 0xff00, 0xff, 0);
     ASSERT_NE(wide, nullptr);
-    gfxDrawingCalls = 0;
-    pictures.drawEllipse(wide, kPlatformLook, 30, 30, 19, 15);
-    EXPECT_EQ(gfxDrawingCalls, 2) << "a screen of another format";
+    EXPECT_FALSE(pictures.preparedFor(wide));
+    EXPECT_FALSE(pictures.drawEllipse(wide, 30, 30, 19, 15)) << "a screen of another format";
+    EXPECT_FALSE(pictures.drawText(wide, "Level : ", 0, 0)) << "a screen of another format";
     SDL_FreeSurface(wide);
 }
 
@@ -248,19 +223,14 @@ TEST_F(PreparedDrawing, StatusTextsShowTheFontCallsPixelsAtEveryScreenEdge) {
     ASSERT_TRUE(pictures.preparedFor(screen));
     std::vector<std::string> texts(std::begin(kStatusLabels), std::end(kStatusLabels));
     texts.insert(texts.end(), {"0123456789", "-2147483648", "7"});
-    // Prepared characters among others that are not: each kind drawn its own way.
-    const std::string mixed = "Lv 7!";
-    texts.push_back(mixed);
     for (const std::string& text : texts) {
         const int width = static_cast<int>(text.size()) * 8;
         for (int x : {-width, -width + 1, -3, 0, 125, 320 - width, 317, 319, 320}) {
             for (int y : {-8, -7, -1, 0, 10, 232, 233, 239, 240}) {
                 layNoise();
                 gfxDrawingCalls = 0;
-                pictures.drawText(screen, text.c_str(), x, y);
-                if (text != mixed) {
-                    ASSERT_EQ(gfxDrawingCalls, 0) << text;
-                }
+                ASSERT_TRUE(pictures.drawText(screen, text.c_str(), x, y)) << text;
+                ASSERT_EQ(gfxDrawingCalls, 0) << text;
                 const std::vector<Uint8> prepared = pixelsOf(screen);
                 layNoise();
                 stringRGBA(screen, static_cast<Sint16>(x), static_cast<Sint16>(y), text.c_str(), 0,
@@ -273,8 +243,8 @@ TEST_F(PreparedDrawing, StatusTextsShowTheFontCallsPixelsAtEveryScreenEdge) {
 }
 
 // The real program's state with the real pictures: each game played twice from the same
-// seed and keys, once with the pictures drawn ahead and once with SDL_gfx alone, every
-// flipped frame kept.
+// seed and keys, once with the pictures drawn ahead and once by a game handed none, which
+// draws with SDL_gfx alone, every flipped frame kept.
 class FramesBothWays : public ShellWithPicturesTest {
 protected:
     struct Play {
@@ -291,12 +261,12 @@ protected:
         drainEvents();
         SDL_Surface* background = shell->assets.backgroundImage;
         SDL_BlitSurface(background, nullptr, screen, nullptr);
-        videoSurfaceHidden = !prepared;
+        shell->game.pictures = prepared ? &shell->playPictures : nullptr;
         std::srand(play.seed);
         shell->game.playing = true;
         shell->game.setUpLevel(play.level);
         shell->game.lives = play.lives;
-        preparedOnScreen = shell->game.pictures.preparedFor(screen);
+        preparedOnScreen = prepared && shell->playPictures.preparedFor(screen);
         flips = 0;
         flipUse = use;
         gfxDrawingCalls = 0;
@@ -305,7 +275,6 @@ protected:
             runLoopPass(*shell);
         }
         flipUse = FlipUse::Ignore;
-        videoSurfaceHidden = false;
         return flips;
     }
 

@@ -56,10 +56,13 @@ long processorTicks(pid_t pid) {
     return user + system;
 }
 
+// The program on the dummy driver, marking when the title menu is up; the splash screens
+// are skipped, as nothing here is measured before the menu.
 std::vector<std::pair<std::string, std::string>> menuProbeEnvironment(const std::string& mark) {
-    return {{"SDL_VIDEODRIVER", "dummy"},
-            {"LD_PRELOAD", STEPFALL_MENU_PROBE_LIBRARY},
-            {"STEPFALL_MENU_MARK", mark}};
+    auto environment = preloading({menuProbeLibrary(), splashSkipLibrary()});
+    environment.insert(environment.end(),
+                       {{"SDL_VIDEODRIVER", "dummy"}, {"STEPFALL_MENU_MARK", mark}});
+    return environment;
 }
 
 TEST(ProgramFootprint, TitleMenuWaitUsesUnderTwoPercentOfAProcessor) {
@@ -81,14 +84,15 @@ TEST(ProgramFootprint, TitleMenuWaitUsesUnderTwoPercentOfAProcessor) {
     game.signal(SIGTERM);
     ASSERT_TRUE(game.waitFor(kEndTimeoutMs));
     EXPECT_EQ(game.exitStatus(), 0);
+    EXPECT_NE(game.standardError().find(kSplashScreensSkipped), std::string::npos)
+        << game.standardError();
 }
 
 TEST(ProgramFootprint, ScriptedRunThroughPlayPeaksUnder32MegabytesResident) {
     SKIP_UNLESS_PLAIN_HOST_BUILD();
     GameFolder folder;
-    ChildProcess game(
-        {stepfallBinary()}, folder.path(),
-        {{"SDL_VIDEODRIVER", "dummy"}, {"LD_PRELOAD", STEPFALL_SCRIPTED_PLAY_LIBRARY}});
+    ChildProcess game({stepfallBinary()}, folder.path(),
+                      {{"SDL_VIDEODRIVER", "dummy"}, {"LD_PRELOAD", scriptedPlayLibrary()}});
     ASSERT_TRUE(game.start());
     ASSERT_TRUE(game.waitFor(kScriptedRunTimeoutMs));
     EXPECT_EQ(game.exitStatus(), 0);

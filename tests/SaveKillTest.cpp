@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "BuildPaths.h"
 #include "ChildProcess.h"
 #include "TempDir.h"
 #include "shell/FileReplacement.h"
@@ -27,9 +28,16 @@ const char* const kTableA =
 const char* const kTableB =
     "-1\nk\n-2\nl\n-3\nm\n-4\nn\n-5\no\n-6\np\n-7\nq\n-8\nr\n-9\ns\n-10\nt\n";
 
-// How many times the saving program is killed; STEPFALL_SAVE_KILLS asks for more.
+// How many times the saving program is killed; STEPFALL_SAVE_KILLS asks for more. Under
+// the handheld's emulator every start of the saver is a start of the emulator, five times
+// the host's time; as on the host, about two kills in three land in the middle of a save,
+// so fifty there still cut the handheld's own save some thirty times.
 int killCount() {
+#ifdef STEPFALL_TARGET_LAUNCHER
+    constexpr int kKills = 50;
+#else
     constexpr int kKills = 250;
+#endif
     const char* asked = std::getenv("STEPFALL_SAVE_KILLS");
     return asked != nullptr ? std::atoi(asked) : kKills;
 }
@@ -59,6 +67,11 @@ std::string linkText(const std::string& path) {
 class SaveKill : public ::testing::TestWithParam<bool> {};
 
 TEST_P(SaveKill, EveryKillDuringSavingLeavesOneWholeTable) {
+#if defined(__SANITIZE_ADDRESS__)
+    // What a kill leaves is the file system's doing, the same in both builds; the saves
+    // themselves run under the sanitizers in the score file's own tests.
+    GTEST_SKIP() << "the kills are made in the plain build";
+#endif
     constexpr unsigned kSeed = 11;
     // A save to the disk takes some milliseconds: a kill at any moment up to this long
     // after the first save began falls somewhere in the first few saves.
@@ -81,7 +94,7 @@ TEST_P(SaveKill, EveryKillDuringSavingLeavesOneWholeTable) {
     int leftB = 0;
     int killedBeforeTheRename = 0;
     for (int kill = 0; kill < kills; ++kill) {
-        ChildProcess saver({STEPFALL_SAVE_LOOP, "data.dat", "a.dat", "b.dat"}, folder.path());
+        ChildProcess saver({saveLoopProgram(), "data.dat", "a.dat", "b.dat"}, folder.path());
         ASSERT_TRUE(saver.start());
         ASSERT_TRUE(waitUntilSaving(saver)) << saver.standardError();
         std::this_thread::sleep_for(std::chrono::microseconds(std::rand() % kLatestKillUs));

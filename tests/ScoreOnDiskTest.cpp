@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "BuildPaths.h"
 #include "ChildProcess.h"
 #include "GameFolder.h"
 #include "TempDir.h"
@@ -48,11 +49,13 @@ public:
                std::vector<std::string> commandBefore = {}) {
         writeWholeFile(folder.scoreFile(), table);
         std::vector<std::string> command = std::move(commandBefore);
-        command.push_back(stepfallBinary());
+        for (const std::string& word : commandStarting(stepfallBinary())) {
+            command.push_back(word);
+        }
         game = std::make_unique<ChildProcess>(
             command, folder.path(),
             std::vector<std::pair<std::string, std::string>>{
-                {"LD_PRELOAD", STEPFALL_SAVE_MOMENTS_LIBRARY},
+                {"LD_PRELOAD", saveMomentsLibrary()},
                 {"ASAN_OPTIONS", "detect_leaks=0:verify_asan_link_order=0"},
                 {"STEPFALL_MARK_DIR", marks.path()},
                 {"STEPFALL_SAVE_SCRIPT", script}});
@@ -128,9 +131,10 @@ TEST(ScoreOnDisk, GameThatDoesNotQualifyLeavesTheFileUntouched) {
 TEST(ScoreOnDisk, FailedSavesSaySoKeepThePreviousTableAndTheGamePlaysOn) {
     const std::string readOnlyFolder =
         "mount --bind \"$PWD\" \"$PWD\" && mount -o remount,bind,ro \"$PWD\" && cd \"$PWD\" && "
-        "exec \"$0\"";
-    ProgramRun run(kTenNegativeScores, "confirm play",
-                   {"unshare", "--mount", "--propagation", "private", "sh", "-c", readOnlyFolder});
+        "exec \"$@\"";
+    ProgramRun run(
+        kTenNegativeScores, "confirm play",
+        {"unshare", "--mount", "--propagation", "private", "sh", "-c", readOnlyFolder, "sh"});
     ASSERT_TRUE(run.game->start());
     if (!run.reaches("menu-1")) {
         if (run.game->standardError().find("mount") != std::string::npos) {

@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -118,6 +120,34 @@ TEST_F(ShellTest, SplashScreensShowFourSecondsEachThenTheLoopPaces) {
     EXPECT_EQ(delays.back(), 50u);
 }
 
+// The three calls each platform drives: the start seeds the random generator as asked,
+// shows the splash screens and hands the game the pictures drawn on its screen; passes
+// run until the quit; the finish saves the table and hands over.
+TEST_F(ShellTest, StartPassesAndFinishRunTheProgramAsAPlatformDrivesThem) {
+    writeWholeFile(folder.scoreFile(), kTenUnorderedRecords);
+    constexpr unsigned kSeed = 1234;
+    const std::unique_ptr<ShellState> shell = startStepfall(kSeed);
+    ASSERT_NE(shell, nullptr);
+    const int firstDraw = std::rand();
+    std::srand(kSeed);
+    EXPECT_EQ(firstDraw, std::rand());
+    EXPECT_EQ(recordedDelays(), (std::vector<Uint32>{4000, 4000}));
+    EXPECT_EQ(shell->game.pictures, &shell->playPictures);
+    EXPECT_TRUE(shell->playPictures.preparedFor(shell->screen));
+
+    EXPECT_FALSE(runIsOver(*shell));
+    inputWhileMenuWaits = [] { pushKeyDown(SDLK_ESCAPE); };
+    runLoopPass(*shell);
+    EXPECT_TRUE(runIsOver(*shell));
+    EXPECT_TRUE(platformCalls.empty());
+
+    EXPECT_EQ(finishStepfall(*shell), 0);
+    const std::vector<std::string> expected = {"sync", "SDL_Quit", "chdir /usr/gp2x",
+                                               "execl /usr/gp2x/gp2xmenu /usr/gp2x/gp2xmenu"};
+    EXPECT_EQ(platformCalls, expected);
+    EXPECT_EQ(readWholeFile(folder.scoreFile()), kTenSortedRecords);
+}
+
 TEST_F(ShellTest, ScoreFileIsCreatedAtQuitWhenThereWasNone) {
     closeWindowDuringSplash();
     EXPECT_EQ(runStepfall(), 0);
@@ -141,6 +171,15 @@ TEST_F(MenuToPlayTest, DirectionPressedRightAfterStartMovesTheNewGamesPlayerAtOn
     EXPECT_EQ(shell->game.playerColumn, 1);
     EXPECT_EQ(shell->game.playerRow, shell->game.rows - 1);
     EXPECT_FALSE(shell->quitRequested);
+}
+
+// The start-up draws play's pictures ahead on the screen it has made and hands them to the
+// game, whose passes then copy them.
+class StartUpPicturesTest : public ShellWithPicturesTest {};
+
+TEST_F(StartUpPicturesTest, PlayPicturesArePreparedOnTheScreenAndHandedToTheGame) {
+    EXPECT_EQ(shell->game.pictures, &shell->playPictures);
+    EXPECT_TRUE(shell->playPictures.preparedFor(screen));
 }
 
 }  // namespace

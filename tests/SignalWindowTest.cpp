@@ -161,8 +161,11 @@ protected:
 TEST_P(SignalWindowTest, StoppedProgramEndsWithStatusZeroAndKeepsEveryScore) {
     const auto [signalNumber, screen] = GetParam();
     writeWholeFile(folder.scoreFile(), kTenNegativeScores);
-    ChildProcess game({stepfallBinary()}, folder.path(),
-                      {{"DISPLAY", display.name()}, {"SDL_VIDEODRIVER", "x11"}});
+    // The splash screens are skipped: the screens stopped on come after them.
+    auto environment = preloading({splashSkipLibrary()});
+    environment.insert(environment.end(),
+                       {{"DISPLAY", display.name()}, {"SDL_VIDEODRIVER", "x11"}});
+    ChildProcess game({stepfallBinary()}, folder.path(), environment);
     ReportRealWindowRunOnFailure report(display, game);
     ASSERT_TRUE(game.start());
     window = driver.findWindow("Stepfall", kScreenTimeoutMs, game);

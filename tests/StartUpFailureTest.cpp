@@ -33,7 +33,7 @@ TEST(StartUpFailure, NoVideoModeEndsWithStatusOneAndOneLine) {
     GameFolder folder;
     ChildProcess game({stepfallBinary()}, folder.path(),
                       {{"SDL_VIDEODRIVER", "dummy"},
-                       {"LD_PRELOAD", STEPFALL_FAIL_VIDEO_MODE_LIBRARY},
+                       {"LD_PRELOAD", failVideoModeLibrary()},
                        {"ASAN_OPTIONS", "verify_asan_link_order=0"}});
     EXPECT_EQ(runToEnd(game, kTimeoutMs), 1);
     EXPECT_EQ(game.standardError(), "Couldn't set video mode: no video mode in this test\n");

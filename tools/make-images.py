@@ -25,7 +25,11 @@ What the game does with these files:
 
 It also draws the desktop package's icons, desktop/icons/NxN/stepfall.png
 for the sizes of the hicolor theme: the player on a platform under the dusk
-sky, with real transparency (these are not read by the game).
+sky, with real transparency (these are not read by the game), and the web
+page's icons, web/icons/stepfall-N.png: the same picture at the sizes that
+browsers ask of an installable page (192 and 512 for its manifest), and an
+opaque square of 180 that phones round off themselves when the page is added
+to the home screen.
 """
 
 import math
@@ -40,6 +44,9 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 OUT = os.path.join(ROOT, "Images")
 ICON_OUT = os.path.join(ROOT, "desktop", "icons")
 ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
+WEB_ICON_OUT = os.path.join(ROOT, "web", "icons")
+WEB_ICON_SIZES = (192, 512)
+WEB_HOME_SCREEN_ICON_SIZE = 180
 
 KEY = (255, 255, 255)          # colour key: see-through in the game
 
@@ -1638,9 +1645,10 @@ def save(img, name):
 # ---------------------------------------------------------------------------
 # The desktop icon
 # ---------------------------------------------------------------------------
-def make_icon(sp, size):
+def make_icon(sp, size, rounded=True):
     """The player standing on a platform under the dusk sky, on a rounded
-    square.  The sprite is scaled by a whole number so its pixels stay
+    square (or on the whole square, for a phone that rounds it off itself).
+    The sprite is scaled by a whole number so its pixels stay
     sharp; at the smallest sizes it fills the height and the platform is
     just a sliver under its feet."""
     scale = max(1, round(size * 0.7 / 16))
@@ -1658,6 +1666,8 @@ def make_icon(sp, size):
         d.ellipse((size // 2 - rx, feet - ry, size // 2 + rx, feet + ry),
                   fill=PLATFORM)
     stamp(img, figure, (size - fw) // 2, feet - fh + scale, scale)
+    if not rounded:
+        return img
     # Only the rounded square is opaque.
     corners = Image.new("L", (size, size), 0)
     ImageDraw.Draw(corners).rounded_rectangle((0, 0, size - 1, size - 1),
@@ -1673,6 +1683,17 @@ def save_icons(sp):
         os.makedirs(folder, exist_ok=True)
         path = os.path.join(folder, "stepfall.png")
         make_icon(sp, size).save(path, "PNG", optimize=True)
+        print("wrote %s" % os.path.relpath(path, ROOT))
+
+
+def save_web_icons(sp):
+    os.makedirs(WEB_ICON_OUT, exist_ok=True)
+    icons = [(size, make_icon(sp, size)) for size in WEB_ICON_SIZES]
+    icons.append((WEB_HOME_SCREEN_ICON_SIZE,
+                  make_icon(sp, WEB_HOME_SCREEN_ICON_SIZE, rounded=False)))
+    for size, img in icons:
+        path = os.path.join(WEB_ICON_OUT, "stepfall-%d.png" % size)
+        img.save(path, "PNG", optimize=True)
         print("wrote %s" % os.path.relpath(path, ROOT))
 
 
@@ -1693,6 +1714,7 @@ def main():
         check_screen(name, img)
         save(img, name)
     save_icons(sp)
+    save_web_icons(sp)
 
 
 if __name__ == "__main__":

@@ -5,6 +5,8 @@
 #include <SDL.h>
 #include <emscripten.h>
 
+#include "PassClock.h"
+
 namespace {
 
 constexpr int kRed = 0;
@@ -46,18 +48,11 @@ void changeEveryPixel(SDL_Surface* surface, Change change) {
 
 extern "C" {
 
-SDL_Surface* __real_SDL_SetVideoMode(int width, int height, int bitsPerPixel, Uint32 flags);
-
-// The library gives every format an alpha mask, though it shows the screen opaque. The
-// screen is said to have none, as the handheld's 16-bit screen has none: the pictures
-// that play copies with a colour key are made for a screen without alpha. (Wrapped at
-// link time, -Wl,--wrap=SDL_SetVideoMode, around the library's own.)
-SDL_Surface* __wrap_SDL_SetVideoMode(int width, int height, int bitsPerPixel, Uint32 flags) {
-    SDL_Surface* screen = __real_SDL_SetVideoMode(width, height, bitsPerPixel, flags);
-    if (screen != nullptr) {
-        screen->format->Amask = 0;
-    }
-    return screen;
+// The library's SDL_Delay sleeps through emscripten_sleep. Here a pause is waited on the
+// pass clock, which ends it on time on a busy machine and counts it in the page's pass
+// figures.
+void SDL_Delay(Uint32 ms) {
+    waitInFull(static_cast<int>(ms));
 }
 
 // The library has no SDL_WaitEvent. The title menu sleeps until input comes: here it

@@ -1,17 +1,50 @@
-// The entry function of the web page. The game runs in /stepfall, where its pictures are
-// preloaded and where it reads and writes data.dat as everywhere else. The browser keeps
-// the score file between visits in IndexedDB, through emscripten's IDBFS mounted at
-// /stepfall-scores: it is brought in before the game reads it, and written back each time
-// the game saves it (WebPlatform.cpp). When the run ends the page shows so, since there is
-// no console menu to hand over to.
+// The entry function of the web page and the page's loop: it starts the game, plays its
+// passes one at a time, timing each for the page's figures, and finishes it. The game runs
+// in /stepfall, where its pictures are preloaded and where it reads and writes data.dat as
+// everywhere else. The browser keeps the score file between visits in IndexedDB, through
+// emscripten's IDBFS mounted at /stepfall-scores: it is brought in before the game reads
+// it, and written back each time the game saves it (WebPlatform.cpp). When the run ends
+// the page shows so, since there is no console menu to hand over to.
 #include <emscripten.h>
 #include <unistd.h>
 
+#include <ctime>
+#include <memory>
+
+#include "PageAddress.h"
+#include "PassClock.h"
+#include "PassStatistics.h"
 #include "shell/Stepfall.h"
+#include "shell/TopLevelLoop.h"
 
 namespace {
 
 constexpr const char* kGameFolder = "/stepfall";
+
+// Keeps the processor busy for ms milliseconds, as slow drawing would.
+void spendMs(int ms) {
+    const double endMs = emscripten_get_now() + ms;
+    while (emscripten_get_now() < endMs) {
+    }
+}
+
+// One pass of the loop as the page plays it. The title menu, which waits for the player,
+// starts the beat afresh; the first game started from the menu begins on the address's
+// level, if it gives one.
+void playPass(ShellState& shell, PageParameters& page) {
+    const PassStart start = startOfPass(shell);
+    if (!start.playing) {
+        restartBeat();
+    }
+    spendMs(page.slowPassMs);
+    runLoopPass(shell);
+    recordPass(start, shell);
+    const bool gameStarted = !start.playing && shell.game.playing;
+    if (gameStarted && page.startLevel != kNoStartLevel) {
+        shell.game.setUpLevel(page.startLevel);
+        page.startLevel = kNoStartLevel;
+    }
+}
 
 }  // namespace
 
@@ -44,7 +77,17 @@ EM_JS(void, showRunEnded, (int status), {
 int main() {
     restoreScoreFile();
     chdir(kGameFolder);
-    const int status = runStepfall();
+    PageParameters page = readPageParameters();
+    const unsigned seed = page.seedGiven ? page.seed : static_cast<unsigned>(std::time(nullptr));
+    const std::unique_ptr<ShellState> shell = startStepfall(seed);
+    if (shell == nullptr) {
+        showRunEnded(kCannotRunStatus);
+        return kCannotRunStatus;
+    }
+    while (!runIsOver(*shell)) {
+        playPass(*shell, page);
+    }
+    const int status = finishStepfall(*shell);
     showRunEnded(status);
     return status;
 }

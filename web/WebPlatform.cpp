@@ -2,6 +2,7 @@
 #include <SDL.h>
 #include <emscripten.h>
 
+#include "PassClock.h"
 #include "shell/Platform.h"
 
 // Copies the score file the game saved into the browser's storage and waits until it is
@@ -20,7 +21,7 @@ EM_ASYNC_JS(void, copyScoreFileToBrowser, (), {
 // clang-format on
 
 void waitForNextPass(int ms) {
-    SDL_Delay(static_cast<Uint32>(ms));
+    waitForBeat(ms);
 }
 
 void keepScoreFile() {

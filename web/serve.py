@@ -5,6 +5,11 @@
 
 PORT 0, or a port that is taken, lets the system choose a free one. The first line on
 standard output is the page's address, for people and for the tests that start it.
+
+Every file is sent with "Cache-Control: no-cache": the browser keeps it but asks whether
+it has changed before using it again, so a new build is seen at once (and one unchanged
+costs a short "not modified" answer). The service worker keeps its own copies for
+play offline.
 """
 import functools
 import http.server
@@ -13,7 +18,13 @@ import sys
 
 class PageHandler(http.server.SimpleHTTPRequestHandler):
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
-                      ".wasm": "application/wasm", ".data": "application/octet-stream"}
+                      ".wasm": "application/wasm", ".data": "application/octet-stream",
+                      ".webmanifest": "application/manifest+json",
+                      ".js": "text/javascript"}
+
+    def end_headers(self):
+        self.send_header("Cache-Control", "no-cache")
+        super().end_headers()
 
     def log_message(self, format, *args):
         pass  # a quiet terminal: the address is what matters

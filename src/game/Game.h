@@ -73,9 +73,10 @@ public:
     Bonus bonuses[kBonusSlots] = {};
     Enemy enemies[kEnemyCount] = {};
     Graphics graphics;
-    // What every pass of play draws, drawn ahead on the screen by the first level set-up
-    // that finds one: the platforms in every size and the status line's texts.
-    PreparedPictures pictures;
+    // What every pass of play draws, drawn ahead where the screen is made (the platforms
+    // in every size and the status line's texts) and kept by whoever made it. Without
+    // them the game draws every platform and text itself, with the same pixels.
+    const PreparedPictures* pictures = nullptr;
 
     // Lays out the given level; a number outside 1 to 15 ends the game instead.
     void setUpLevel(int level);

@@ -4,7 +4,6 @@
 #include "game/BoardCells.h"
 #include "game/Game.h"
 #include "game/LevelTiers.h"
-#include "game/PlayPictures.h"
 
 namespace {
 
@@ -122,7 +121,6 @@ void placeEnemies(Game& game, const LevelTier& tier) {
 // level keeps both. A number outside the playable levels ends the game and leaves the
 // last board as it was.
 void Game::setUpLevel(int newLevel) {
-    preparePlayPictures(*this);
     if (newLevel == kFirstLevel) {
         score = 0;
         lives = kNewGameLives;

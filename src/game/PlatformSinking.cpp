@@ -40,6 +40,17 @@ void addSinkingSizes(std::vector<EllipseRadii>& sizes, EllipseRadii size, int32_
     }
 }
 
+// Copied from the pictures drawn ahead when there is one of its size, else drawn here.
+void drawPlatform(const Game& game, SDL_Surface* screen, const Platform& platform) {
+    const bool copied =
+        game.pictures != nullptr &&
+        game.pictures->drawEllipse(screen, platform.x, platform.y, platform.rx, platform.ry);
+    if (!copied) {
+        drawEllipseDirectly(screen, kPlatformLook, platform.x, platform.y, platform.rx,
+                            platform.ry);
+    }
+}
+
 }  // namespace
 
 std::vector<EllipseRadii> platformSizesOfAllLevels() {
@@ -68,8 +79,7 @@ void sinkAndDrawPlatforms(Game& game, const LevelTier& tier, SDL_Surface* screen
                 sinking ? sinkPlatform(platform, isExitCell(game, row, column), tier, game.sinkStep)
                         : platform.present;
             if (standing) {
-                game.pictures.drawEllipse(screen, kPlatformLook, platform.x, platform.y,
-                                          platform.rx, platform.ry);
+                drawPlatform(game, screen, platform);
             }
         }
     }

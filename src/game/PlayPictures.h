@@ -1,8 +1,8 @@
 #pragma once
 
-#include "game/Game.h"
+#include "gfx/PreparedPictures.h"
 
-// Draws ahead, on the screen as it stands, what play copies in every pass: each size a
-// platform of any level can take and the status line's texts. Done once, by the first
-// level set-up that finds the screen; later set-ups, in play, find it done.
-void preparePlayPictures(Game& game);
+// What play copies in every pass, to be drawn ahead on the screen where it is made: each
+// size a platform of any level can take, in the platforms' look, and the status line's
+// texts and the characters of its numbers.
+PicturesWanted playPicturesWanted();

@@ -18,6 +18,13 @@ constexpr StatusField kLivesField{kStatusLabels[1], 125, 195, 10};
 constexpr StatusField kScoreField{kStatusLabels[2], 20, 80, 20};
 constexpr int kDecimal = 10;
 
+// Copied from the pictures drawn ahead when they hold it, else written here.
+void drawStatusText(Game& game, SDL_Surface* screen, const char* text, int x, int y) {
+    if (game.pictures == nullptr || !game.pictures->drawText(screen, text, x, y)) {
+        game.graphics.drawText(screen, text, x, y);
+    }
+}
+
 }  // namespace
 
 // Shows level, lives and score over the background in black; clears nothing.
@@ -31,8 +38,8 @@ SDL_Surface* Game::drawStatus(SDL_Surface* screen) {
     } shown[] = {{kLevelField, level}, {kLivesField, lives}, {kScoreField, score}};
     for (const auto& item : shown) {
         formatter.format(item.value, number, kDecimal);
-        pictures.drawText(screen, item.field.label, item.field.labelX, item.field.y);
-        pictures.drawText(screen, number, item.field.numberX, item.field.y);
+        drawStatusText(*this, screen, item.field.label, item.field.labelX, item.field.y);
+        drawStatusText(*this, screen, number, item.field.numberX, item.field.y);
     }
     return screen;
 }

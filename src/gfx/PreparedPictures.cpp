@@ -17,38 +17,26 @@ namespace {
 // The picture's background is see-through; run-length encoded, SDL copies each row's
 // drawn run at once and skips the rest.
 constexpr Uint32 kKeyedFlags = SDL_SRCCOLORKEY | SDL_RLEACCEL;
-// The first of these that neither the ellipses nor the text can take is the key.
-constexpr RgbaColour kKeyCandidates[] = {
-    {255, 0, 255, 255}, {0, 255, 255, 255}, {255, 255, 0, 255}, {0, 0, 255, 255}};
+// The background's colour: neither a platform's colours nor the text's black.
+constexpr RgbaColour kKeyColour{255, 0, 255, 255};
 constexpr RgbaColour kTextColour{0, 0, 0, 255};
 
-// The formats a colour key copies exactly: no palette, no alpha channel.
+// A colour key copies exactly to a screen whose pixels are colours, not palette indexes.
+// Where the format also keeps alpha, as every surface of the browser's SDL does, that
+// SDL leaves out the key's pixels by their alpha.
 bool canBeKeyed(const SDL_PixelFormat* format) {
-    return format->palette == nullptr && format->BytesPerPixel >= 2 && format->Amask == 0;
+    return format->palette == nullptr && format->BytesPerPixel >= 2;
 }
 
 Uint32 mapped(const SDL_PixelFormat* format, RgbaColour colour) {
     return SDL_MapRGB(const_cast<SDL_PixelFormat*>(format), colour.red, colour.green, colour.blue);
 }
 
-bool sameColour(const RgbaColour& a, const RgbaColour& b) {
-    return a.red == b.red && a.green == b.green && a.blue == b.blue && a.alpha == b.alpha;
-}
-
-bool sameLook(const EllipseLook& a, const EllipseLook& b) {
-    return sameColour(a.fill, b.fill) && sameColour(a.outline, b.outline);
-}
-
-void drawEllipseDirectly(SDL_Surface* surface, const EllipseLook& look, int x, int y, int rx,
-                         int ry) {
-    const auto sx = static_cast<Sint16>(x);
-    const auto sy = static_cast<Sint16>(y);
-    const auto srx = static_cast<Sint16>(rx);
-    const auto sry = static_cast<Sint16>(ry);
-    filledEllipseRGBA(surface, sx, sy, srx, sry, look.fill.red, look.fill.green, look.fill.blue,
-                      look.fill.alpha);
-    ellipseRGBA(surface, sx, sy, srx, sry, look.outline.red, look.outline.green, look.outline.blue,
-                look.outline.alpha);
+// The key must be a colour that nothing drawn takes in the screen's format.
+bool keyStandsApart(const SDL_PixelFormat* format, const EllipseLook& look) {
+    const Uint32 key = mapped(format, kKeyColour);
+    return key != mapped(format, look.fill) && key != mapped(format, look.outline) &&
+           key != mapped(format, kTextColour);
 }
 
 void drawCharacterDirectly(SDL_Surface* surface, int x, int y, char character) {
@@ -62,6 +50,18 @@ void copyWhole(SDL_Surface* picture, SDL_Surface* screen, int x, int y) {
 
 }  // namespace
 
+void drawEllipseDirectly(SDL_Surface* surface, const EllipseLook& look, int x, int y, int rx,
+                         int ry) {
+    const auto sx = static_cast<Sint16>(x);
+    const auto sy = static_cast<Sint16>(y);
+    const auto srx = static_cast<Sint16>(rx);
+    const auto sry = static_cast<Sint16>(ry);
+    filledEllipseRGBA(surface, sx, sy, srx, sry, look.fill.red, look.fill.green, look.fill.blue,
+                      look.fill.alpha);
+    ellipseRGBA(surface, sx, sy, srx, sry, look.outline.red, look.outline.green, look.outline.blue,
+                look.outline.alpha);
+}
+
 struct PreparedPictures::Store {
     Store() = default;
     Store(const Store&) = delete;
@@ -74,18 +74,15 @@ struct PreparedPictures::Store {
 
     // The pictures copy exactly to a surface of the format they were drawn in.
     bool drawsOn(const SDL_Surface* surface) const {
-        if (surface == nullptr) {
-            return false;
-        }
         const SDL_PixelFormat* format = surface->format;
         return format->BitsPerPixel == bitsPerPixel && format->Rmask == rmask &&
-               format->Gmask == gmask && format->Bmask == bmask && format->Amask == 0;
+               format->Gmask == gmask && format->Bmask == bmask && format->Amask == amask;
     }
 
     // A see-through picture in the screen's format, owned by the store; null on failure.
     SDL_Surface* makePicture(int w, int h) {
         SDL_Surface* picture =
-            SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, bitsPerPixel, rmask, gmask, bmask, 0);
+            SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, bitsPerPixel, rmask, gmask, bmask, amask);
         if (picture == nullptr) {
             return nullptr;
         }
@@ -96,23 +93,7 @@ struct PreparedPictures::Store {
 
     void keyPicture(SDL_Surface* picture) const { SDL_SetColorKey(picture, kKeyedFlags, key); }
 
-    bool chooseKey(const SDL_PixelFormat* format, const EllipseLook& look) {
-        for (const RgbaColour& candidate : kKeyCandidates) {
-            const Uint32 value = mapped(format, candidate);
-            if (value != mapped(format, look.fill) && value != mapped(format, look.outline) &&
-                value != mapped(format, kTextColour)) {
-                key = value;
-                return true;
-            }
-        }
-        return false;
-    }
-
     bool addEllipses(const PicturesWanted& wanted) {
-        // A see-through fill or outline mixes with what lies under it: no picture holds that.
-        if (look.fill.alpha != SDL_ALPHA_OPAQUE || look.outline.alpha != SDL_ALPHA_OPAQUE) {
-            return true;
-        }
         for (const EllipseRadii& radii : wanted.ellipseSizes) {
             largestRx = std::max(largestRx, radii.rx);
             largestRy = std::max(largestRy, radii.ry);
@@ -127,7 +108,8 @@ struct PreparedPictures::Store {
             if (picture == nullptr) {
                 return false;
             }
-            drawEllipseDirectly(picture, look, radii.rx, radii.ry, radii.rx, radii.ry);
+            drawEllipseDirectly(picture, wanted.ellipseLook, radii.rx, radii.ry, radii.rx,
+                                radii.ry);
             keyPicture(picture);
             ellipses[index(radii.rx, radii.ry)] = picture;
         }
@@ -180,13 +162,23 @@ struct PreparedPictures::Store {
         return nullptr;
     }
 
-    const SDL_Surface* screen = nullptr;
+    SDL_Surface* character(char c) const { return characters[static_cast<unsigned char>(c)]; }
+
+    bool hasEveryCharacterOf(const char* text) const {
+        for (const char* c = text; *c != '\0'; ++c) {
+            if (character(*c) == nullptr) {
+                return false;
+            }
+        }
+        return true;
+    }
+
     Uint8 bitsPerPixel = 0;
     Uint32 rmask = 0;
     Uint32 gmask = 0;
     Uint32 bmask = 0;
+    Uint32 amask = 0;
     Uint32 key = 0;
-    EllipseLook look{};
     int32_t largestRx = 0;
     int32_t largestRy = 0;
     std::vector<SDL_Surface*> ellipses;  // by radii; null for a size not prepared
@@ -195,26 +187,29 @@ struct PreparedPictures::Store {
     std::vector<SDL_Surface*> owned;
 };
 
+PreparedPictures::PreparedPictures() = default;
+
+PreparedPictures::~PreparedPictures() = default;
+
 bool PreparedPictures::preparedFor(const SDL_Surface* screen) const {
-    return store_ != nullptr && screen != nullptr && store_->screen == screen &&
-           store_->drawsOn(screen);
+    return store_ != nullptr && screen != nullptr && store_->drawsOn(screen);
 }
 
 void PreparedPictures::prepare(SDL_Surface* screen, const PicturesWanted& wanted) {
     store_.reset();
-    if (screen == nullptr || !canBeKeyed(screen->format)) {
+    if (screen == nullptr || !canBeKeyed(screen->format) ||
+        !keyStandsApart(screen->format, wanted.ellipseLook)) {
         return;
     }
-    auto store = std::make_shared<Store>();
+    auto store = std::make_unique<Store>();
     const SDL_PixelFormat* format = screen->format;
-    store->screen = screen;
     store->bitsPerPixel = format->BitsPerPixel;
     store->rmask = format->Rmask;
     store->gmask = format->Gmask;
     store->bmask = format->Bmask;
-    store->look = wanted.ellipseLook;
-    if (!store->chooseKey(format, wanted.ellipseLook) || !store->addEllipses(wanted) ||
-        !store->addTexts(wanted) || !store->addCharacters(wanted)) {
+    store->amask = format->Amask;
+    store->key = mapped(format, kKeyColour);
+    if (!store->addEllipses(wanted) || !store->addTexts(wanted) || !store->addCharacters(wanted)) {
         return;
     }
     const bool copiesSetUp = drawOnScreenThenPutBack(screen, [&](SDL_Surface* onScreen) {
@@ -235,34 +230,29 @@ void PreparedPictures::prepare(SDL_Surface* screen, const PicturesWanted& wanted
     }
 }
 
-void PreparedPictures::drawEllipse(SDL_Surface* screen, const EllipseLook& look, int x, int y,
-                                   int rx, int ry) const {
-    const bool usable =
-        store_ != nullptr && store_->drawsOn(screen) && sameLook(store_->look, look);
-    SDL_Surface* picture = usable ? store_->ellipse(rx, ry) : nullptr;
-    if (picture != nullptr) {
-        copyWhole(picture, screen, x - rx, y - ry);
-    } else {
-        drawEllipseDirectly(screen, look, x, y, rx, ry);
+bool PreparedPictures::drawEllipse(SDL_Surface* screen, int x, int y, int rx, int ry) const {
+    SDL_Surface* picture = preparedFor(screen) ? store_->ellipse(rx, ry) : nullptr;
+    if (picture == nullptr) {
+        return false;
     }
+    copyWhole(picture, screen, x - rx, y - ry);
+    return true;
 }
 
-void PreparedPictures::drawText(SDL_Surface* screen, const char* text, int x, int y) const {
-    if (store_ == nullptr || !store_->drawsOn(screen)) {
-        Graphics().drawText(screen, text, x, y);
-        return;
+bool PreparedPictures::drawText(SDL_Surface* screen, const char* text, int x, int y) const {
+    if (!preparedFor(screen)) {
+        return false;
     }
     if (SDL_Surface* whole = store_->text(text)) {
         copyWhole(whole, screen, x, y);
-        return;
+        return true;
+    }
+    if (!store_->hasEveryCharacterOf(text)) {
+        return false;
     }
     int cellX = x;
     for (const char* c = text; *c != '\0'; ++c, cellX += kCharacterCellPixels) {
-        SDL_Surface* picture = store_->characters[static_cast<unsigned char>(*c)];
-        if (picture != nullptr) {
-            copyWhole(picture, screen, cellX, y);
-        } else {
-            drawCharacterDirectly(screen, cellX, y, *c);
-        }
+        copyWhole(store_->character(*c), screen, cellX, y);
     }
+    return true;
 }

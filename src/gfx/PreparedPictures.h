@@ -24,9 +24,8 @@ struct EllipseRadii {
     int32_t ry;
 };
 
-// What to draw ahead: ellipses of one look in every size given (an ellipse whose colours
-// are not both opaque is left to direct drawing), whole texts, and single characters, all
-// in black in the 8 x 8 font.
+// What to draw ahead: ellipses of one look in every size given, whole texts, and single
+// characters, the texts and characters in black in the 8 x 8 font.
 struct PicturesWanted {
     EllipseLook ellipseLook;
     std::vector<EllipseRadii> ellipseSizes;
@@ -34,30 +33,41 @@ struct PicturesWanted {
     const char* characters;
 };
 
+// Draws with SDL_gfx what filledEllipseRGBA and then ellipseRGBA draw around (x, y).
+void drawEllipseDirectly(SDL_Surface* surface, const EllipseLook& look, int x, int y, int rx,
+                         int ry);
+
 // Shapes and texts drawn once ahead of play into pictures in the screen's format, whose
-// background is a colour key no drawn pixel has, so that a pass copies each one where
-// it is needed instead of drawing it again pixel by pixel. What a pass asks for that was
-// not prepared, or a screen of another format, is drawn directly: the pixels are the same
-// either way. Copies share the pictures, which go with the last copy.
+// background is a colour key no drawn pixel has, so that a pass copies each one where it
+// is needed instead of drawing it again pixel by pixel. A copy shows exactly the pixels
+// the direct drawing would. What was not prepared, or a screen of another format, is
+// declined, and the caller draws it directly.
 class PreparedPictures {
 public:
-    // True when the pictures were prepared on this screen as it stands.
-    bool preparedFor(const SDL_Surface* screen) const;
+    PreparedPictures();
+    ~PreparedPictures();
+    PreparedPictures(const PreparedPictures&) = delete;
+    PreparedPictures& operator=(const PreparedPictures&) = delete;
 
     // Draws the wanted pictures in the screen's format, and copies each once to the
     // screen, putting the screen back, so that SDL sets up those copies now rather than
     // in a pass. Replaces what was prepared before; on failure nothing stays prepared.
     void prepare(SDL_Surface* screen, const PicturesWanted& wanted);
 
-    // Draws what filledEllipseRGBA and then ellipseRGBA draw around (x, y).
-    void drawEllipse(SDL_Surface* screen, const EllipseLook& look, int x, int y, int rx,
-                     int ry) const;
+    // True when pictures are prepared in this screen's format.
+    bool preparedFor(const SDL_Surface* screen) const;
 
-    // Draws text in black in the 8 x 8 font, (x, y) being the top-left corner of its first
-    // character cell, as Graphics::drawText does.
-    void drawText(SDL_Surface* screen, const char* text, int x, int y) const;
+    // Copies the prepared ellipse of radii rx, ry centred on (x, y). False, with nothing
+    // drawn, when none of that size was prepared for a screen of this format.
+    bool drawEllipse(SDL_Surface* screen, int x, int y, int rx, int ry) const;
+
+    // Copies the text as Graphics::drawText draws it, (x, y) being the top-left corner of
+    // its first character cell: the whole text's picture, or each character's. False,
+    // with nothing drawn, when the screen is of another format or a character of the text
+    // was not prepared.
+    bool drawText(SDL_Surface* screen, const char* text, int x, int y) const;
 
 private:
     struct Store;
-    std::shared_ptr<const Store> store_;
+    std::unique_ptr<const Store> store_;
 };

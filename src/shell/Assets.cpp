@@ -63,7 +63,7 @@ void prepareScreenCopies(const Assets& assets, SDL_Surface* screen) {
 
 }  // namespace
 
-bool loadAssets(ImageLoader& loader, Assets& assets) {
+bool loadAssets(ImageLoader& loader, Assets& assets, SDL_Surface* screen) {
     for (const PictureToLoad& picture : kStartUpPictures) {
         SDL_Surface* surface =
             picture.keyed ? loader.loadKeyed(picture.path) : loader.load(picture.path);
@@ -79,7 +79,7 @@ bool loadAssets(ImageLoader& loader, Assets& assets) {
             return false;
         }
     }
-    prepareScreenCopies(assets, SDL_GetVideoSurface());
+    prepareScreenCopies(assets, screen);
     return true;
 }
 

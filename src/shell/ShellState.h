@@ -5,6 +5,7 @@
 #include "game/Game.h"
 #include "gfx/Graphics.h"
 #include "gfx/ImageLoader.h"
+#include "gfx/PreparedPictures.h"
 #include "shell/Assets.h"
 #include "shell/HighScoreTable.h"
 
@@ -20,4 +21,6 @@ struct ShellState {
     Assets assets;
     ImageLoader imageLoader;
     Graphics graphics;
+    // Drawn ahead at start-up on the screen, for the game's passes of play.
+    PreparedPictures playPictures;
 };

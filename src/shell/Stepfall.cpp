@@ -6,11 +6,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <memory>
 
 #include "game/HandheldControls.h"
+#include "game/PlayPictures.h"
 #include "shell/ScoreKeeping.h"
-#include "shell/ShellState.h"
 #include "shell/TopLevelLoop.h"
 
 namespace {
@@ -42,7 +41,7 @@ bool startUp(ShellState& shell) {
     SDL_WM_SetCaption(kWindowTitle, kWindowTitle);
     // On the handheld its controls are this joystick; elsewhere the keyboard serves.
     SDL_JoystickOpen(0);
-    if (!loadAssets(shell.imageLoader, shell.assets)) {
+    if (!loadPictures(shell)) {
         releaseAssets(shell.assets);
         SDL_Quit();
         return false;
@@ -52,9 +51,35 @@ bool startUp(ShellState& shell) {
     return true;
 }
 
-// Saves the scores, then hands the handheld back to its menu program. Returns only
-// when that program cannot be started.
-void shutDown(ShellState& shell) {
+}  // namespace
+
+bool loadPictures(ShellState& shell) {
+    if (!loadAssets(shell.imageLoader, shell.assets, shell.screen)) {
+        return false;
+    }
+    shell.playPictures.prepare(shell.screen, playPicturesWanted());
+    shell.game.pictures = &shell.playPictures;
+    return true;
+}
+
+std::unique_ptr<ShellState> startStepfall(unsigned seed) {
+    std::srand(seed);
+    // The game grid is large; it lives on the heap rather than the stack.
+    auto shell = std::make_unique<ShellState>();
+    shell->table.load(kScoreFilePath);
+    if (!startUp(*shell)) {
+        return nullptr;
+    }
+    showSplashScreen(*shell, shell->assets.nameScreenImage);
+    showSplashScreen(*shell, shell->assets.introImage);
+    return shell;
+}
+
+bool runIsOver(const ShellState& shell) {
+    return shell.quitRequested;
+}
+
+int finishStepfall(ShellState& shell) {
     keepHighScores(shell.table);
     sync();
     SDL_Quit();
@@ -63,23 +88,17 @@ void shutDown(ShellState& shell) {
     // Still here: the menu program is not on this machine. The pictures are released
     // only so that nothing is left behind for leak checkers.
     releaseAssets(shell.assets);
+    return 0;
 }
 
-}  // namespace
-
 int runStepfall() {
-    std::srand(static_cast<unsigned>(std::time(nullptr)));
-    // The game grid is large; it lives on the heap rather than the stack.
-    auto shell = std::make_unique<ShellState>();
-    shell->table.load(kScoreFilePath);
-    if (!startUp(*shell)) {
-        return 1;
+    const std::unique_ptr<ShellState> shell =
+        startStepfall(static_cast<unsigned>(std::time(nullptr)));
+    if (shell == nullptr) {
+        return kCannotRunStatus;
     }
-    showSplashScreen(*shell, shell->assets.nameScreenImage);
-    showSplashScreen(*shell, shell->assets.introImage);
-    while (!shell->quitRequested) {
+    while (!runIsOver(*shell)) {
         runLoopPass(*shell);
     }
-    shutDown(*shell);
-    return 0;
+    return finishStepfall(*shell);
 }

@@ -4,8 +4,8 @@ busybox as its whole system, the game's zip on a vfat card; screendumps and keys
 qemu's monitor; the desktop program's screens to compare with.
 
 The kernel and busybox come from the target root that make test-handheld-system assembles
-in the user's cache (scripts/make-arm-root); everything made per run stays in
-build-handheld-system/."""
+in the user's cache (scripts/make-arm-root); everything made per run stays in the folder
+that the Makefile names (build-handheld-system/), and so do the other paths."""
 import gzip
 import os
 import pathlib
@@ -19,11 +19,22 @@ import zipfile
 
 from PIL import Image, ImageChops
 
+
+
+def named_path(variable):
+    """A folder or file the Makefile names, given in the environment."""
+    try:
+        return pathlib.Path(os.environ[variable])
+    except KeyError:
+        raise RuntimeError(f"{variable} is not set: run these tests with make "
+                           f"test-handheld-system") from None
+
+
 ROOT = pathlib.Path(__file__).resolve().parents[2]
-BUILD = ROOT / "build-handheld-system"
-DIST = ROOT / "dist"
-NATIVE_PROGRAM = ROOT / "build" / "stepfall"
-SCREEN_CAPTURE_LIBRARY = ROOT / "build" / "tests" / "libscreen_capture.so"
+BUILD = named_path("STEPFALL_HANDHELD_SYSTEM_DIR")
+DIST = named_path("STEPFALL_DIST_DIR")
+NATIVE_PROGRAM = named_path("STEPFALL_NATIVE_PROGRAM")
+SCREEN_CAPTURE_LIBRARY = named_path("STEPFALL_SCREEN_CAPTURE_LIBRARY")
 GUEST_INIT = pathlib.Path(__file__).resolve().parent / "guest-init.sh"
 
 GAME_WIDTH = 320
@@ -37,10 +48,7 @@ CARD_FOLDER = "stepfall"
 
 
 def system_root():
-    root = os.environ.get("STEPFALL_SYSTEM_ROOT")
-    if not root:
-        raise RuntimeError("STEPFALL_SYSTEM_ROOT names no folder: run make test-handheld-system")
-    return pathlib.Path(root)
+    return named_path("STEPFALL_SYSTEM_ROOT")
 
 
 def kernel_version(root):

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <thread>
 
+#include "BuildPaths.h"
 #include "TempDir.h"
 
 namespace {
@@ -21,7 +22,7 @@ namespace {
 // kernel would run them directly); the host's own programs run as they are.
 std::vector<std::string> withTargetLauncher(std::vector<std::string> command) {
 #ifdef STEPFALL_TARGET_LAUNCHER
-    const std::string buildFolder = STEPFALL_BUILD_DIR "/";
+    const std::string buildFolder = buildDirectory() + "/";
     if (!command.empty() && command[0].compare(0, buildFolder.size(), buildFolder) == 0) {
         std::vector<std::string> launched;
         std::istringstream words(STEPFALL_TARGET_LAUNCHER);
@@ -36,6 +37,10 @@ std::vector<std::string> withTargetLauncher(std::vector<std::string> command) {
 }
 
 }  // namespace
+
+std::vector<std::string> commandStarting(const std::string& program) {
+    return withTargetLauncher({program});
+}
 
 ChildProcess::ChildProcess(std::vector<std::string> command, std::string workingDirectory,
                            std::vector<std::pair<std::string, std::string>> environment)

@@ -46,6 +46,10 @@ private:
     int termSignal_ = 0;
 };
 
+// The words that start a program of this build when they come after another command's
+// (unshare, sh): the program, behind the emulator where the tests run under one.
+std::vector<std::string> commandStarting(const std::string& program);
+
 // Runs a program to its end (at most timeoutMs) and gives its exit status, or -1.
 int runToEnd(ChildProcess& process, int timeoutMs);
 

@@ -13,6 +13,3 @@ GameFolder::GameFolder(const std::set<std::string>& leaveOut) {
         }
     }
 }
-
-std::string stepfallBinary() { return STEPFALL_BINARY; }
-std::string sourceDirectory() { return STEPFALL_SOURCE_DIR; }

@@ -3,6 +3,7 @@
 #include <set>
 #include <string>
 
+#include "BuildPaths.h"
 #include "TempDir.h"
 
 // A folder laid out like the game's own: the real program run there finds Images/
@@ -12,7 +13,3 @@ public:
     explicit GameFolder(const std::set<std::string>& leaveOut = {});
     std::string scoreFile() const { return file("data.dat"); }
 };
-
-// The built program and the repository it was built from.
-std::string stepfallBinary();
-std::string sourceDirectory();

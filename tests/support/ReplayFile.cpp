@@ -2,13 +2,14 @@
 
 #include <fstream>
 
+#include "BuildPaths.h"
 #include "TestScreen.h"
 
 const char* const kCommittedReplays[4] = {"fall", "capture", "enemy-removal",
                                           "level-fifteen-completed"};
 
 std::string replayPath(const std::string& fileName) {
-    return std::string(STEPFALL_SOURCE_DIR) + "/tests/replays/" + fileName;
+    return sourceDirectory() + "/tests/replays/" + fileName;
 }
 
 Replay readReplay(const std::string& path) {

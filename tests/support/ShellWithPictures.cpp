@@ -1,12 +1,13 @@
 #include "ShellWithPictures.h"
 
 #include "shell/Assets.h"
+#include "shell/Stepfall.h"
 
 void ShellWithPicturesTest::SetUp() {
     ScreenTest::SetUp();
     shell = std::make_unique<ShellState>();
     shell->screen = screen;
-    ASSERT_TRUE(loadAssets(shell->imageLoader, shell->assets));
+    ASSERT_TRUE(loadPictures(*shell));
 }
 
 void ShellWithPicturesTest::TearDown() {

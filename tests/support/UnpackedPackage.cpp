@@ -10,11 +10,3 @@ UnpackedPackage::UnpackedPackage(const std::string& debFile) : root_(file("unpac
     unpacked_ = runToEnd(unpack, 60000) == 0;
     unpackError_ = unpack.standardError();
 }
-
-std::string desktopPackageFile() {
-#ifdef STEPFALL_DEB_FILE
-    return STEPFALL_DEB_FILE;
-#else
-    return "";
-#endif
-}

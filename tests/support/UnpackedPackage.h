@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "BuildPaths.h"
 #include "TempDir.h"
 
 // The desktop package unpacked with dpkg-deb into a fresh folder whose path has a blank in
@@ -22,6 +23,3 @@ private:
     bool unpacked_ = false;
     std::string unpackError_;
 };
-
-// The package that make package builds from this build.
-std::string desktopPackageFile();

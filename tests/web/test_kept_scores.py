@@ -8,8 +8,7 @@ import unittest
 
 from selenium.webdriver.common.keys import Keys
 
-from webpage import (BrowserProfile, Page, PageServer, native_screens, picture_rgb,
-                     score_file_text, start_browser)
+from webpage import Page, PageTestCase, native_screens, picture_rgb, score_file_text, start_browser
 
 FIRST_SCREEN_TIMEOUT_S = 30
 # The browser's and PIL's JPEG decoders may differ by a few steps in a channel.
@@ -27,23 +26,11 @@ WHILE_TYPING = TABLE_ASKING_FOR_A_NAME[:9] + [(0, "AAA")]
 AFTER_THE_NAME = TABLE_ASKING_FOR_A_NAME[:9] + [(0, "BCA")]
 
 
-class KeptScoresTest(unittest.TestCase):
+class KeptScoresTest(PageTestCase):
     @classmethod
     def setUpClass(cls):
         cls.menu_after_the_name = native_screens(score_file_text(AFTER_THE_NAME))[2]
-        cls.server = PageServer()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.server.stop()
-
-    def setUp(self):
-        self.profile = BrowserProfile()
-        self.start_browser()
-
-    def tearDown(self):
-        self.driver.quit()
-        self.profile.remove()
+        super().setUpClass()
 
     def start_browser(self):
         self.driver = start_browser(self.profile.path)

@@ -1,6 +1,10 @@
-"""What the web page's tests share: the page served from build-web/, headless Chromium
-driven through selenium, the native program's rendering of the same screens, and looks at
-the page's canvas.
+"""What the web page's tests share: the page served from its build folder, headless
+Chromium driven through selenium, the native program's rendering of the same screens, and
+looks at the page's canvas.
+
+The Makefile (make test-web, make bench-web) names the folders and files in the
+environment: the page's folder, the native program and its screen-capturing library, and
+where pictures of the canvas are saved.
 
 Only Debian's chromium and chromedriver are used; nothing downloads a browser."""
 import base64
@@ -11,17 +15,27 @@ import subprocess
 import sys
 import tempfile
 import time
+import unittest
 
 from PIL import Image
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
 
+
+def named_path(variable):
+    try:
+        return pathlib.Path(os.environ[variable])
+    except KeyError:
+        raise RuntimeError(f"{variable} is not set: run the web tests with make test-web "
+                           f"or make bench-web") from None
+
+
 ROOT = pathlib.Path(__file__).resolve().parents[2]
-PAGE_DIR = ROOT / "build-web"
-NATIVE_PROGRAM = ROOT / "build" / "stepfall"
-SCREEN_CAPTURE_LIBRARY = ROOT / "build" / "tests" / "libscreen_capture.so"
+PAGE_DIR = named_path("STEPFALL_WEB_PAGE_DIR")
+NATIVE_PROGRAM = named_path("STEPFALL_NATIVE_PROGRAM")
+SCREEN_CAPTURE_LIBRARY = named_path("STEPFALL_SCREEN_CAPTURE_LIBRARY")
 # Canvas pictures of failed and measured moments, to look at.
-SHOTS_DIR = ROOT / "build-web-cmake" / "test-shots"
+SHOTS_DIR = named_path("STEPFALL_WEB_SHOTS_DIR")
 SCREEN_WIDTH = 320
 SCREEN_HEIGHT = 240
 
@@ -41,11 +55,12 @@ SCORE_FILE_KEY = "/stepfall-scores/data.dat"
 
 
 class PageServer:
-    """web/serve.py serving build-web/ on a free port of 127.0.0.1."""
+    """web/serve.py serving the page's folder (or another) on a free port of 127.0.0.1, or
+    on the given one."""
 
-    def __init__(self):
+    def __init__(self, folder=PAGE_DIR, port=0):
         self.process = subprocess.Popen(
-            [sys.executable, str(ROOT / "web" / "serve.py"), str(PAGE_DIR), "0"],
+            [sys.executable, str(ROOT / "web" / "serve.py"), str(folder), str(port)],
             stdout=subprocess.PIPE, text=True)
         self.address = self.process.stdout.readline().strip()
         if not self.address.startswith("http://127.0.0.1:"):
@@ -58,6 +73,7 @@ class PageServer:
     def stop(self):
         self.process.terminate()
         self.process.wait(10)
+        self.process.stdout.close()
 
 
 def start_browser(profile_dir):
@@ -331,3 +347,25 @@ class BrowserProfile:
 
     def remove(self):
         shutil.rmtree(self.path, ignore_errors=True)
+
+
+class PageTestCase(unittest.TestCase):
+    """A test of the page: the page served for the whole class, a fresh browser profile
+    and browser for each test."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.server = PageServer()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.server.stop()
+
+    def setUp(self):
+        self.profile = BrowserProfile()
+        self.driver = start_browser(self.profile.path)
+        self.page = Page(self.driver)
+
+    def tearDown(self):
+        self.driver.quit()
+        self.profile.remove()
