@@ -48,6 +48,7 @@ public:
     ProgramRun(const std::string& table, const std::string& script,
                std::vector<std::string> commandBefore = {}) {
         writeWholeFile(folder.scoreFile(), table);
+        const bool behindAnotherCommand = !commandBefore.empty();
         std::vector<std::string> command = std::move(commandBefore);
         for (const std::string& word : commandStarting(stepfallBinary())) {
             command.push_back(word);
@@ -55,7 +56,10 @@ public:
         game = std::make_unique<ChildProcess>(
             command, folder.path(),
             std::vector<std::pair<std::string, std::string>>{
-                {"LD_PRELOAD", saveMomentsLibrary()},
+                // Behind another command (unshare, sh) the library is preloaded by the
+                // command's last step, so that the host's own programs never load a
+                // library built for the handheld.
+                {behindAnotherCommand ? "STEPFALL_PRELOAD" : "LD_PRELOAD", saveMomentsLibrary()},
                 {"ASAN_OPTIONS", "detect_leaks=0:verify_asan_link_order=0"},
                 {"STEPFALL_MARK_DIR", marks.path()},
                 {"STEPFALL_SAVE_SCRIPT", script}});
@@ -131,7 +135,7 @@ TEST(ScoreOnDisk, GameThatDoesNotQualifyLeavesTheFileUntouched) {
 TEST(ScoreOnDisk, FailedSavesSaySoKeepThePreviousTableAndTheGamePlaysOn) {
     const std::string readOnlyFolder =
         "mount --bind \"$PWD\" \"$PWD\" && mount -o remount,bind,ro \"$PWD\" && cd \"$PWD\" && "
-        "exec \"$@\"";
+        "LD_PRELOAD=\"$STEPFALL_PRELOAD\" exec \"$@\"";
     ProgramRun run(
         kTenNegativeScores, "confirm play",
         {"unshare", "--mount", "--propagation", "private", "sh", "-c", readOnlyFolder, "sh"});
