@@ -132,7 +132,7 @@ bench: build build-bench classic-sdl-root
 	  cat $(BENCH_BUILD_DIR)/pass-instructions-classic-sdl.txt; exit $$status
 	scripts/count-flip-instructions $(BENCH_BUILD_DIR)
 	scripts/measure-peak-memory $(BUILD_DIR)
-	cd $(BUILD_DIR) && ../$(BENCH_BUILD_DIR)/bench/save-bench
+	cd $(BUILD_DIR) && $(CURDIR)/$(BENCH_BUILD_DIR)/bench/save-bench
 
 build-bench:
 	@scripts/install-deps libbenchmark-dev time
