@@ -25,14 +25,14 @@
     return element;
   }
 
-  function makeButton(spec) {
+  function makeButton(control) {
     var button = document.createElement('button');
     button.type = 'button';
-    button.className = 'touch-button touch-' + spec.name.toLowerCase();
-    button.setAttribute('aria-label', spec.name);
+    button.className = 'touch-button touch-' + control.name.toLowerCase();
+    button.setAttribute('aria-label', control.name);
     var face = document.createElement('span');
     face.setAttribute('aria-hidden', 'true');
-    face.textContent = spec.face;
+    face.textContent = control.face;
     button.appendChild(face);
     var fingers = {};
 
@@ -41,13 +41,13 @@
       if (fingers[event.pointerId]) return;
       fingers[event.pointerId] = true;
       button.classList.add('held');
-      StepfallKeys.hold(spec.name, 'finger-' + event.pointerId);
+      StepfallKeys.hold(control.name, 'finger-' + event.pointerId);
     });
     function lift(event) {
       if (!fingers[event.pointerId]) return;
       delete fingers[event.pointerId];
       if (Object.keys(fingers).length === 0) button.classList.remove('held');
-      StepfallKeys.release(spec.name, 'finger-' + event.pointerId);
+      StepfallKeys.release(control.name, 'finger-' + event.pointerId);
     }
     ['pointerup', 'pointercancel', 'lostpointercapture'].forEach(function (type) {
       button.addEventListener(type, lift);
@@ -56,9 +56,9 @@
     // (a tap's own click, which has a detail, was already given as the finger's press).
     button.addEventListener('contextmenu', function (event) { event.preventDefault(); });
     button.addEventListener('click', function (event) {
-      if (event.detail === 0) StepfallKeys.press(spec.name);
+      if (event.detail === 0) StepfallKeys.press(control.name);
     });
-    group(spec.group).appendChild(button);
+    group(control.group).appendChild(button);
   }
 
   kButtons.forEach(makeButton);

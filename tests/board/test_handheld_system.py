@@ -333,6 +333,16 @@ def console_run(parts, arch, box):
     return result
 
 
+def wait_for_title(board, title):
+    """A player on the board once the title menu shows, after both splash screens; the
+    screen is kept as title-menu."""
+    player = Player(board)
+    player.wait_for_screen(title, FIRST_SCREEN_TIMEOUT_S + 2 * NEXT_SCREEN_TIMEOUT_S,
+                           "title-menu")
+    board.keep_as("title-menu")
+    return player
+
+
 @guarded
 def power_cut_run(parts, arch, box):
     """640 x 480 x 16, started by a menu with setsid so that the game leads its session: the
@@ -343,10 +353,7 @@ def power_cut_run(parts, arch, box):
     result = {"board": board}
     board.wait_for_serial(r"board: game starts", GAME_START_TIMEOUT_S)
     result["leads"] = serial_value(board, r"board: game leads its session: (\w+)")
-    player = Player(board)
-    player.wait_for_screen(title, FIRST_SCREEN_TIMEOUT_S + 2 * NEXT_SCREEN_TIMEOUT_S,
-                           "title-menu")
-    board.keep_as("title-menu")
+    player = wait_for_title(board, title)
     player.finish_level_one_and_leave(title, keep_frames=True)
     confirmed = player.type_name()
     time.sleep(max(0.0, confirmed + POWER_CUT_AFTER_NAME_S - time.monotonic()))
@@ -367,10 +374,7 @@ def deep_screen_run(parts, arch, box):
     result = {"board": board}
     board.wait_for_serial(r"board: game starts", GAME_START_TIMEOUT_S)
     result["mode before"] = serial_value(board, r"board: screen before (\S+)")
-    player = Player(board)
-    player.wait_for_screen(title, FIRST_SCREEN_TIMEOUT_S + 2 * NEXT_SCREEN_TIMEOUT_S,
-                           "title-menu")
-    board.keep_as("title-menu")
+    player = wait_for_title(board, title)
     # A hop to a neighbour of the start that stays long enough; a game with none is left.
     for _ in range(LEVEL_ATTEMPTS):
         picture = player.start_game()
