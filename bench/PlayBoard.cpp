@@ -66,6 +66,7 @@ bool PlayBoard::open() {
     if (!loadPictures(shell)) {
         return false;
     }
+    preparePlayPictures(shell);
     std::srand(kMeasuredSeed);
     shell.game.playing = true;
     shell.game.setUpLevel(kMeasuredLevel);

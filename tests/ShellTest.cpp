@@ -2,6 +2,7 @@
 // would flush the disks, leave the folder and replace the process are stood in for,
 // and remembered in the order they came.
 #include <SDL.h>
+#include <SDL_gfxPrimitives.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -26,6 +27,15 @@ std::vector<std::string> platformCalls;
 std::string scoreFileAtSync;
 // Input that "arrives" while the title menu waits for the player's choice.
 std::function<void()> inputWhileMenuWaits;
+// What the start-up shows and draws, in order: a frame flipped to the screen, a pause, or
+// a stretch of drawing ahead with SDL_gfx (counted once however many calls it makes).
+std::vector<std::string> startUpSteps;
+
+void noteDrawingAhead() {
+    if (startUpSteps.empty() || startUpSteps.back() != "draw ahead") {
+        startUpSteps.push_back("draw ahead");
+    }
+}
 
 }  // namespace
 
@@ -56,6 +66,31 @@ int __wrap_SDL_WaitEvent(SDL_Event* event) {
         inputWhileMenuWaits = nullptr;
     }
     return __real_SDL_WaitEvent(event);
+}
+
+int __real_SDL_Flip(SDL_Surface* screen);
+
+int __wrap_SDL_Flip(SDL_Surface* screen) {
+    startUpSteps.push_back("flip");
+    return __real_SDL_Flip(screen);
+}
+
+int __real_filledEllipseRGBA(SDL_Surface* dst, Sint16 x, Sint16 y, Sint16 rx, Sint16 ry, Uint8 r,
+                             Uint8 g, Uint8 b, Uint8 a);
+
+int __wrap_filledEllipseRGBA(SDL_Surface* dst, Sint16 x, Sint16 y, Sint16 rx, Sint16 ry, Uint8 r,
+                             Uint8 g, Uint8 b, Uint8 a) {
+    noteDrawingAhead();
+    return __real_filledEllipseRGBA(dst, x, y, rx, ry, r, g, b, a);
+}
+
+int __real_stringRGBA(SDL_Surface* dst, Sint16 x, Sint16 y, const char* s, Uint8 r, Uint8 g,
+                      Uint8 b, Uint8 a);
+
+int __wrap_stringRGBA(SDL_Surface* dst, Sint16 x, Sint16 y, const char* s, Uint8 r, Uint8 g,
+                      Uint8 b, Uint8 a) {
+    noteDrawingAhead();
+    return __real_stringRGBA(dst, x, y, s, r, g, b, a);
 }
 
 int __wrap_execl(const char* path, const char* arg, ...) {
@@ -146,6 +181,20 @@ TEST_F(ShellTest, StartPassesAndFinishRunTheProgramAsAPlatformDrivesThem) {
                                                "execl /usr/gp2x/gp2xmenu /usr/gp2x/gp2xmenu"};
     EXPECT_EQ(platformCalls, expected);
     EXPECT_EQ(readWholeFile(folder.scoreFile()), kTenSortedRecords);
+}
+
+// The first splash screen is on the screen, and its pause lets the browser show it, before
+// the platforms and the font are drawn ahead for play, which takes a browser most of a
+// tenth of a second; the drawing is done before the second splash screen.
+TEST_F(ShellTest, FirstSplashScreenShowsBeforePlaysPicturesAreDrawnAhead) {
+    startUpSteps.clear();
+    setDelayHook([](Uint32 ms) { startUpSteps.push_back("pause " + std::to_string(ms)); });
+    const std::unique_ptr<ShellState> shell = startStepfall(1);
+    ASSERT_NE(shell, nullptr);
+    const std::vector<std::string> expected = {"flip", "pause 4000", "draw ahead", "flip",
+                                               "pause 4000"};
+    EXPECT_EQ(startUpSteps, expected);
+    EXPECT_TRUE(shell->playPictures.preparedFor(shell->screen));
 }
 
 TEST_F(ShellTest, ScoreFileIsCreatedAtQuitWhenThereWasNone) {

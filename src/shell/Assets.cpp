@@ -45,25 +45,9 @@ bool pictureDecodes(const char* path) {
     return true;
 }
 
-// Everything the passes draw is drawn on the screen once now, and the screen put back as
-// it was: SDL sets up a picture's copy to the screen (run-length encoding a keyed one)
-// the first time it is made, and SDL_gfx makes a character's picture the first time it is
-// written, which would otherwise take memory from the heap in the pass of play where a
-// bonus, an enemy or a digit first shows.
-void prepareScreenCopies(const Assets& assets, SDL_Surface* screen) {
-    drawOnScreenThenPutBack(screen, [&assets](SDL_Surface* onScreen) {
-        Graphics graphics;
-        for (const PictureToLoad& picture : kStartUpPictures) {
-            SDL_Surface* surface = assets.*picture.slot;
-            graphics.blit(surface, onScreen, 0, 0, 0, 0, surface->w, surface->h);
-        }
-        graphics.prepareFont(onScreen);
-    });
-}
-
 }  // namespace
 
-bool loadAssets(ImageLoader& loader, Assets& assets, SDL_Surface* screen) {
+bool loadAssets(ImageLoader& loader, Assets& assets) {
     for (const PictureToLoad& picture : kStartUpPictures) {
         SDL_Surface* surface =
             picture.keyed ? loader.loadKeyed(picture.path) : loader.load(picture.path);
@@ -79,8 +63,23 @@ bool loadAssets(ImageLoader& loader, Assets& assets, SDL_Surface* screen) {
             return false;
         }
     }
-    prepareScreenCopies(assets, screen);
     return true;
+}
+
+// Everything the passes draw is drawn on the screen once, and the screen put back as it
+// was: SDL sets up a picture's copy to the screen (run-length encoding a keyed one) the
+// first time it is made, and SDL_gfx makes a character's picture the first time it is
+// written, which would otherwise take memory from the heap in the pass of play where a
+// bonus, an enemy or a digit first shows.
+void prepareScreenCopies(const Assets& assets, SDL_Surface* screen) {
+    drawOnScreenThenPutBack(screen, [&assets](SDL_Surface* onScreen) {
+        Graphics graphics;
+        for (const PictureToLoad& picture : kStartUpPictures) {
+            SDL_Surface* surface = assets.*picture.slot;
+            graphics.blit(surface, onScreen, 0, 0, 0, 0, surface->w, surface->h);
+        }
+        graphics.prepareFont(onScreen);
+    });
 }
 
 void releaseAssets(Assets& assets) {

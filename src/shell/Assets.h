@@ -23,9 +23,11 @@ struct Assets {
 
 // Loads the twelve start-up pictures in order, then makes sure the title menu's and the
 // name-entry screen's pictures decode too, since every screen sizes its blits by its
-// picture, and makes every picture's copy to the given screen and the font ready for
-// play. On the first failure prints one line naming the file and returns false.
-bool loadAssets(ImageLoader& loader, Assets& assets, SDL_Surface* screen);
+// picture. On the first failure prints one line naming the file and returns false.
+bool loadAssets(ImageLoader& loader, Assets& assets);
+
+// Makes every loaded picture's copy to the given screen, and the font, ready for play.
+void prepareScreenCopies(const Assets& assets, SDL_Surface* screen);
 
 // Releases whatever loadAssets loaded.
 void releaseAssets(Assets& assets);

@@ -54,12 +54,13 @@ bool startUp(ShellState& shell) {
 }  // namespace
 
 bool loadPictures(ShellState& shell) {
-    if (!loadAssets(shell.imageLoader, shell.assets, shell.screen)) {
-        return false;
-    }
+    return loadAssets(shell.imageLoader, shell.assets);
+}
+
+void preparePlayPictures(ShellState& shell) {
+    prepareScreenCopies(shell.assets, shell.screen);
     shell.playPictures.prepare(shell.screen, playPicturesWanted());
     shell.game.pictures = &shell.playPictures;
-    return true;
 }
 
 std::unique_ptr<ShellState> startStepfall(unsigned seed) {
@@ -71,6 +72,9 @@ std::unique_ptr<ShellState> startStepfall(unsigned seed) {
         return nullptr;
     }
     showSplashScreen(*shell, shell->assets.nameScreenImage);
+    // Drawing ahead takes a moment on a slow device and most of a tenth of a second in a
+    // browser; the player spends it looking at the first splash screen, not at nothing.
+    preparePlayPictures(*shell);
     showSplashScreen(*shell, shell->assets.introImage);
     return shell;
 }

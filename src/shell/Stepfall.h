@@ -12,8 +12,8 @@ constexpr int kCannotRunStatus = 1;
 // at a time (runLoopPass, TopLevelLoop.h) until the run is over, and the finish.
 
 // Seeds the random generator, reads the score file, starts SDL with the screen, loads the
-// pictures, draws ahead what play draws on that screen and shows the splash screens.
-// Returns the run's state, or nothing when the program cannot run.
+// pictures and shows the splash screens, drawing ahead what play draws on that screen
+// while the first is up. Returns the run's state, or nothing when the program cannot run.
 std::unique_ptr<ShellState> startStepfall(unsigned seed);
 
 // True once the player has chosen to quit: no pass follows.
@@ -27,7 +27,9 @@ int finishStepfall(ShellState& shell);
 // the time. Returns the exit status when the hand-over does not happen.
 int runStepfall();
 
-// Loads the start-up pictures, then draws ahead on the screen what play draws in every
-// pass and hands that to the game. False, with one line on standard error, when a
-// picture cannot be had.
+// Loads the start-up pictures. False, with one line on standard error, when a picture
+// cannot be had.
 bool loadPictures(ShellState& shell);
+
+// Draws ahead on the screen what play draws in every pass and hands that to the game.
+void preparePlayPictures(ShellState& shell);

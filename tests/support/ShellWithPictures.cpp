@@ -8,6 +8,7 @@ void ShellWithPicturesTest::SetUp() {
     shell = std::make_unique<ShellState>();
     shell->screen = screen;
     ASSERT_TRUE(loadPictures(*shell));
+    preparePlayPictures(*shell);
 }
 
 void ShellWithPicturesTest::TearDown() {
