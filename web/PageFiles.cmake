@@ -1,6 +1,7 @@
-# The page's own files beside the program: index.html, its scripts and style, the web app
-# manifest and icons, and the service worker (listed in assemble-page.py), all stamped
-# with the page's version by assemble-page.py whenever the program or any of them changes.
+# The page's own files beside the program: index.html with its scripts and style written
+# in, the web app manifest and icons, and the service worker (listed in assemble-page.py),
+# all stamped with the page's version by assemble-page.py whenever the program or any of
+# them changes.
 function(stepfall_add_page_files program)
   set(web ${PROJECT_SOURCE_DIR}/web)
   # A pad is read by the page's script, not handed to the game as a joystick.
