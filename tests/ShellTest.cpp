@@ -195,6 +195,8 @@ TEST_F(ShellTest, FirstSplashScreenShowsBeforePlaysPicturesAreDrawnAhead) {
                                                "pause 4000"};
     EXPECT_EQ(startUpSteps, expected);
     EXPECT_TRUE(shell->playPictures.preparedFor(shell->screen));
+    // Ended as a platform ends a run, which releases the pictures.
+    EXPECT_EQ(finishStepfall(*shell), 0);
 }
 
 TEST_F(ShellTest, ScoreFileIsCreatedAtQuitWhenThereWasNone) {
