@@ -12,13 +12,13 @@ worker's. The splash time is from the start of the navigation to the first frame
 the canvas shows the first splash screen (the first thing the game draws)."""
 import functools
 import http.server
-import importlib.util
 import statistics
 import sys
 import threading
 import time
 
-from webpage import PAGE_DIR, ROOT, BrowserProfile, start_browser, wait_until
+from webpage import (PAGE_DIR, ROOT, BrowserProfile, script_as_module, start_browser,
+                     wait_until)
 
 # Set in every page before its scripts: the time the canvas first shows a drawn pixel.
 SPLASH_WATCH = """
@@ -38,9 +38,7 @@ SPLASH_WATCH = """
 
 def counting_server(serve_py, folder):
     """The page server's handler, counting the bytes it sends, on a free port."""
-    spec = importlib.util.spec_from_file_location("serve", serve_py)
-    serve = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(serve)
+    serve = script_as_module(serve_py, "serve")
     sent = {"bytes": 0, "requests": 0}
     lock = threading.Lock()
 

@@ -1,21 +1,16 @@
 """The page as assembled for serving: everything its parsing needs is in index.html, and
 a script or style that cannot be written in stops the assembly rather than breaking the
 page."""
-import importlib.util
 import pathlib
 import re
 import tempfile
 import unittest
 
-from webpage import PAGE_DIR, ROOT
+from webpage import PAGE_DIR, ROOT, script_as_module
 
 
 def assembler():
-    spec = importlib.util.spec_from_file_location("assemble_page",
-                                                  ROOT / "web" / "assemble-page.py")
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module
+    return script_as_module(ROOT / "web" / "assemble-page.py", "assemble_page")
 
 
 class AssembledPageTest(unittest.TestCase):

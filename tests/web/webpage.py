@@ -8,6 +8,7 @@ where pictures of the canvas are saved.
 
 Only Debian's chromium and chromedriver are used; nothing downloads a browser."""
 import base64
+import importlib.util
 import os
 import pathlib
 import shutil
@@ -85,6 +86,15 @@ def start_browser(profile_dir):
         options.add_argument(flag)
     options.add_argument(f"--user-data-dir={profile_dir}")
     return webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
+
+
+def script_as_module(path, name):
+    """One of the project's Python scripts (web/serve.py, web/assemble-page.py), loaded as a
+    module so that a test can use its parts."""
+    module_spec = importlib.util.spec_from_file_location(name, path)
+    module = importlib.util.module_from_spec(module_spec)
+    module_spec.loader.exec_module(module)
+    return module
 
 
 def wait_until(condition, timeout, what, step=0.05):
