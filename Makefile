@@ -154,7 +154,9 @@ memcheck: build
 # user's cache, and tested under qemu's user-mode emulation. armhf (ARMv7, hard float)
 # has SDL 1.2 as sdl12-compat over SDL 2, like a current handheld; armel is built for
 # an ARM9 (ARMv5TE) and has Debian's classic SDL 1.2, whose SDL 2 needs ARMv6.
-ARM_PACKAGES := libsdl-image1.2-dev libsdl-gfx1.2-dev libgtest-dev libc6-dev libstdc++6
+# SDL_mixer plays the game's sounds; the handheld's static link takes its mixer alone.
+ARM_PACKAGES := libsdl-image1.2-dev libsdl-gfx1.2-dev libsdl-mixer1.2-dev libgtest-dev \
+	libc6-dev libstdc++6
 ARMHF_PACKAGES := libsdl1.2-compat-dev $(ARM_PACKAGES)
 # Debian's classic SDL 1.2: the armel root, and the handheld's static armhf build.
 ARM_SDL12_PACKAGES := libsdl1.2-dev $(ARM_PACKAGES)

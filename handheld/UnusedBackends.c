@@ -1,12 +1,13 @@
 /* Stand-ins for the parts of SDL 1.2 and SDL_image that the handheld's program never
- * uses, linked ahead of their archives so that the static link leaves them out.
+ * uses (SDL_mixer's are in UnusedMusic.c), linked ahead of their archives so that the static link leaves them out.
  *
  * Debian's archives reach each backend only through one symbol: SDL's list of video and
  * audio drivers names NAME_bootstrap, and SDL_image's list of formats names the format's
  * IMG_is, IMG_Load and IMG_Init functions. Defined here, the backend's archive member is
  * never pulled in, and neither are the libraries it needs:
- *   - ALSA and PulseAudio: the game plays no sound, and Debian has no static archive of
- *     either;
+ *   - ALSA and PulseAudio: Debian has no static archive of either; without them SDL's
+ *     own choice of audio driver falls to OSS's /dev/dsp, which handhelds have (on an ALSA
+ *     kernel through snd-pcm-oss), and the game's sound plays there;
  *   - the X Window System (X11 and DGA): libX11 loads further shared libraries
  *     (libXcursor) with dlopen at run time, and a shared library loaded into a static
  *     program brings a second C library along; the game draws on the framebuffer
