@@ -25,8 +25,10 @@ ARMHF_ROOT := $(STEPFALL_CACHE)/armhf-root
 ARMEL_ROOT := $(STEPFALL_CACHE)/armel-root
 ARMHF_SDL12_ROOT := $(STEPFALL_CACHE)/armhf-sdl12-root
 CLASSIC_SDL_ROOT := $(STEPFALL_CACHE)/amd64-sdl12-root
-# The emulated handheld's kernel and busybox.
+# The emulated handheld's kernel and busybox, and what its sound driver is built from.
 HANDHELD_SYSTEM_ROOT := $(STEPFALL_CACHE)/armhf-system-root
+# The emulated handheld's sound driver, built for that kernel.
+HANDHELD_SOUND_DRIVER_DIR := $(STEPFALL_CACHE)/armhf-system-sound-driver
 # Every build compiles through Debian's ccache: a build compiles only what no build of any
 # clone has compiled before.
 COMPILE_CACHE := $(STEPFALL_CACHE)/ccache
@@ -228,25 +230,32 @@ run-test-arm:
 # The handheld's zips on an emulated handheld with a real Linux kernel: qemu's vexpress-a9
 # board (Cortex-A9) running Debian's armhf kernel with busybox as its whole system, each
 # zip's folder on a vfat card, played through the board's framebuffer and keyboard, on a
-# 320 x 240 x 16 screen and on 640 x 480 at 16 and 32 bits, with a power cut
-# (tests/board/). The kernel and busybox are Debian's packages unpacked into a root of
-# their own in the cache, with what they would need to be installed (43 packages, 58 MB;
-# nothing of them is installed on the host); the screens are compared with the desktop
-# program's.
+# 320 x 240 x 16 screen and on 640 x 480 at 16 and 32 bits, with a power cut, and heard
+# through the board's PL041 sound chip, which qemu writes to a WAV file (tests/board/).
+# The kernel and busybox are Debian's packages unpacked into a root of their own in the
+# cache, with what they would need to be installed (nothing of them is installed on the
+# host); the screens are compared with the desktop program's, the sound with the effects.
+# The kernel's package has no driver for the sound chip: it is built once from the
+# kernel's source package against its headers, both in the same root, and kept in the
+# cache (scripts/build-board-sound-driver).
+HANDHELD_SYSTEM_PACKAGES := linux-image-armmp busybox-static linux-headers-armmp linux-source
 HANDHELD_SYSTEM_TEST_ENV := STEPFALL_SYSTEM_ROOT=$(HANDHELD_SYSTEM_ROOT) \
+	STEPFALL_SOUND_DRIVER_DIR=$(HANDHELD_SOUND_DRIVER_DIR) \
 	STEPFALL_HANDHELD_SYSTEM_DIR=$(CURDIR)/$(HANDHELD_SYSTEM_DIR) \
 	STEPFALL_DIST_DIR=$(CURDIR)/$(DIST_DIR) \
 	STEPFALL_NATIVE_PROGRAM=$(CURDIR)/$(BUILD_DIR)/stepfall \
 	STEPFALL_SCREEN_CAPTURE_LIBRARY=$(CURDIR)/$(BUILD_DIR)/tests/libscreen_capture.so
 
 handheld-system-deps:
-	@scripts/install-deps qemu-system-arm dosfstools mtools kmod device-tree-compiler python3-pil
+	@scripts/install-deps qemu-system-arm dosfstools mtools kmod device-tree-compiler python3-pil \
+		python3-numpy gcc-arm-linux-gnueabihf qemu-user-static make xz-utils
 
 test-handheld-system: handheld build handheld-system-deps
 	@$(MAKE) --no-print-directory run-test-handheld-system
 
 run-test-handheld-system: handheld-system-deps
-	scripts/make-arm-root armhf $(HANDHELD_SYSTEM_ROOT) linux-image-armmp busybox-static
+	scripts/make-arm-root armhf $(HANDHELD_SYSTEM_ROOT) $(HANDHELD_SYSTEM_PACKAGES)
+	scripts/build-board-sound-driver $(HANDHELD_SYSTEM_ROOT) $(HANDHELD_SOUND_DRIVER_DIR)
 	$(HANDHELD_SYSTEM_TEST_ENV) /usr/bin/python3 -m unittest discover -s tests/board \
 		-t tests/board -v
 

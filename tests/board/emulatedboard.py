@@ -4,21 +4,25 @@ busybox as its whole system, the game's zip on a vfat card; screendumps and keys
 qemu's monitor; the desktop program's screens to compare with.
 
 The kernel and busybox come from the target root that make test-handheld-system assembles
-in the user's cache (scripts/make-arm-root); everything made per run stays in the folder
-that the Makefile names (build-handheld-system/), and so do the other paths."""
+in the user's cache (scripts/make-arm-root), the sound chip's driver from the folder where
+scripts/build-board-sound-driver builds it for that kernel; everything made per run stays
+in the folder that the Makefile names (build-handheld-system/), and so do the other
+paths."""
 import gzip
 import os
 import pathlib
 import re
 import shutil
 import socket
+import struct
 import subprocess
 import tempfile
 import time
+import wave
 import zipfile
 
+import numpy
 from PIL import Image, ImageChops
-
 
 
 def named_path(variable):
@@ -42,6 +46,9 @@ GAME_HEIGHT = 240
 # What the board needs beyond the kernel: the card slot, the keyboard port, the card's
 # file system and the character sets of its names (fat comes as vfat's dependency).
 MODULES = ["armmmci", "ambakmi", "vfat", "nls_cp437", "nls_ascii"]
+# A board with sound loads these too: the PL041 sound chip's driver, built apart since the
+# kernel's package has none, and OSS's /dev/dsp over ALSA.
+SOUND_MODULES = ["snd_aaci", "snd_pcm_oss"]
 # The card image: mkfs.vfat counts in kibibytes; qemu wants a power-of-two size.
 CARD_KIB = 65536
 CARD_FOLDER = "stepfall"
@@ -51,6 +58,11 @@ def system_root():
     return named_path("STEPFALL_SYSTEM_ROOT")
 
 
+def sound_driver():
+    """snd-aaci.ko, built for the root's kernel."""
+    return named_path("STEPFALL_SOUND_DRIVER_DIR") / "snd-aaci.ko"
+
+
 def kernel_version(root):
     (kernel,) = (root / "boot").glob("vmlinuz-*")
     return kernel.name[len("vmlinuz-"):]
@@ -58,13 +70,14 @@ def kernel_version(root):
 
 # --- The kernel's modules and the initramfs -------------------------------------------
 
-def module_files(root, version, names):
+def module_files(root, version, names, extra=(), loaded=()):
     """The .ko files of the named modules and all they depend on, dependencies first, as
-    modinfo reads them from each module."""
+    modinfo reads them from each module; extra modules beside the kernel's own, and none
+    of those already loaded."""
     found = {}
-    for path in (root / "lib" / "modules" / version / "kernel").rglob("*.ko"):
+    for path in [*(root / "lib" / "modules" / version / "kernel").rglob("*.ko"), *extra]:
         found[path.stem.replace("-", "_")] = path
-    ordered = []
+    ordered = list(loaded)
 
     def add(name):
         path = found[name.replace("-", "_")]
@@ -78,7 +91,7 @@ def module_files(root, version, names):
 
     for name in names:
         add(name)
-    return ordered
+    return ordered[len(loaded):]
 
 
 def newc_entry(name, mode, data=b"", rdev=(0, 0), ino=1):
@@ -96,16 +109,22 @@ def newc_entry(name, mode, data=b"", rdev=(0, 0), ino=1):
 
 
 def make_initramfs(root, version, path):
-    """busybox as /init's shell, the guest's start-up script and the modules, gzipped."""
+    """busybox as /init's shell, the guest's start-up script and the modules, gzipped: the
+    board's own in modules/order, the sound's in modules/sound-order, which only a board
+    with sound loads."""
     modules = module_files(root, version, MODULES)
+    sound = module_files(root, version, SOUND_MODULES, extra=[sound_driver()], loaded=modules)
     members = [("dev", 0o040755, b"", (0, 0)), ("dev/console", 0o020600, b"", (5, 1)),
                ("bin", 0o040755, b"", (0, 0)),
                ("bin/busybox", 0o100755, (root / "bin" / "busybox").read_bytes(), (0, 0)),
                ("init", 0o100755, GUEST_INIT.read_bytes(), (0, 0)),
                ("modules", 0o040755, b"", (0, 0)),
                ("modules/order", 0o100644, "".join(m.name + "\n" for m in modules).encode(),
+                (0, 0)),
+               ("modules/sound-order", 0o100644, "".join(m.name + "\n" for m in sound).encode(),
                 (0, 0))]
-    members += [(f"modules/{m.name}", 0o100644, m.read_bytes(), (0, 0)) for m in modules]
+    members += [(f"modules/{m.name}", 0o100644, m.read_bytes(), (0, 0))
+                for m in modules + sound]
     archive = b"".join(newc_entry(name, mode, data, rdev=rdev, ino=i + 1)
                        for i, (name, mode, data, rdev) in enumerate(members))
     archive += newc_entry("TRAILER!!!", 0, ino=0)
@@ -264,6 +283,66 @@ def desktop_screens(score_file=None):
         return [sixteen_bit(Image.open(frames / f"frame-{n}.bmp")) for n in (1, 2, 3)]
 
 
+# --- Sound ------------------------------------------------------------------------------
+
+# The board's sound chip plays into qemu's WAV file at this rate.
+BOARD_SOUND_RATE = 44100
+# How alike a stretch of the board's sound and an effect must be to be that effect: their
+# normalised correlation, 1 for the same waveform at any level. The effect comes back
+# resampled twice (by the guest's OSS layer and by qemu) and mixed with whatever else plays.
+EFFECT_LIKENESS = 0.8
+
+
+def board_sound(path):
+    """The left channel of the board's WAV file as numbers from -1 to 1. The samples are
+    read up to the file's end: qemu writes the sizes in the header only when it ends
+    cleanly."""
+    data = path.read_bytes()
+    fmt = data.find(b"fmt ")
+    channels, rate, bits = (struct.unpack_from("<H", data, fmt + 10)[0],
+                            struct.unpack_from("<I", data, fmt + 12)[0],
+                            struct.unpack_from("<H", data, fmt + 22)[0])
+    if (rate, bits) != (BOARD_SOUND_RATE, 16):
+        raise AssertionError(f"{path}: {rate} Hz, {bits} bits")
+    start = data.find(b"data", fmt) + 8
+    frames = (len(data) - start) // (2 * channels)
+    samples = numpy.frombuffer(data, dtype="<i2", count=frames * channels, offset=start)
+    return samples.reshape(frames, channels)[:, 0] / 32768.0
+
+
+def effect_sound(path):
+    """A sound effect's samples (mono, 16 bits) brought to the board's rate."""
+    with wave.open(str(path)) as effect:
+        if effect.getnchannels() != 1 or effect.getsampwidth() != 2:
+            raise AssertionError(f"{path}: not mono 16-bit")
+        rate = effect.getframerate()
+        samples = numpy.frombuffer(effect.readframes(effect.getnframes()), dtype="<i2") / 32768.0
+    times = numpy.arange(int(len(samples) * BOARD_SOUND_RATE / rate)) * rate / BOARD_SOUND_RATE
+    return numpy.interp(times, numpy.arange(len(samples)), samples)
+
+
+def effect_starts(sound, effect):
+    """Where the effect plays in the sound, in seconds from its start: each place where the
+    two are at least EFFECT_LIKENESS alike, the best-matching sample of each run of such
+    places. With the best likeness found anywhere, for reports: (starts, best)."""
+    size = 1 << int(len(sound) + len(effect)).bit_length()
+    correlation = numpy.fft.irfft(numpy.fft.rfft(sound, size) *
+                                  numpy.conj(numpy.fft.rfft(effect, size)), size)
+    correlation = correlation[:len(sound) - len(effect) + 1]
+    energy = numpy.concatenate(([0.0], numpy.cumsum(sound * sound)))
+    window = energy[len(effect):] - energy[:-len(effect)]
+    likeness = correlation / (numpy.sqrt(numpy.maximum(window, 1e-12)) *
+                              numpy.linalg.norm(effect))
+    # Silence is alike nothing.
+    likeness[window < 1e-6 * len(effect)] = 0.0
+    starts = []
+    above = numpy.flatnonzero(likeness >= EFFECT_LIKENESS)
+    if len(above):
+        runs = numpy.split(above, numpy.flatnonzero(numpy.diff(above) > len(effect) // 2) + 1)
+        starts = [(run[numpy.argmax(likeness[run])]) / BOARD_SOUND_RATE for run in runs]
+    return starts, float(likeness.max(initial=0.0))
+
+
 # --- The board -------------------------------------------------------------------------
 
 class BoardParts:
@@ -295,7 +374,8 @@ class Board:
     # How long a boot may take at most, whatever happens in it.
     LIFETIME_S = 240
 
-    def __init__(self, parts, name, zip_path, screen, launch="child", score_file=None):
+    def __init__(self, parts, name, zip_path, screen, launch="child", score_file=None,
+                 sound=False):
         self.name = name
         self.folder = BUILD / name
         shutil.rmtree(self.folder, ignore_errors=True)
@@ -307,18 +387,27 @@ class Board:
         self.last_dump = None
         self.dumps = 0
         self.monitor = None
+        # With sound, the board's PL041 plays into a WAV file (44.1 kHz stereo, 16 bits),
+        # and the guest loads its driver; without, the guest has no sound device.
+        self.sound_path = self.folder / "sound.wav" if sound else None
         command = [
             "qemu-system-arm", "-M", "vexpress-a9", "-m", "256", "-display", "none",
             "-kernel", str(parts.kernel), "-initrd", str(parts.initramfs),
             "-dtb", str(parts.device_tree(*screen)),
-            "-append", f"console=ttyAMA0 fw_devlink=permissive stepfall.launch={launch}",
+            "-append", f"console=ttyAMA0 fw_devlink=permissive stepfall.launch={launch}"
+                       f" stepfall.sound={'on' if sound else 'off'}",
             "-drive", f"if=sd,format=raw,file={self.card}",
             # A file never makes qemu wait, as an unread serial socket would.
             "-serial", f"file:{self.serial_path}",
             "-monitor", f"unix:{self.monitor_path},server=on,wait=off",
             "-no-reboot",
         ]
-        environment = dict(os.environ, QEMU_AUDIO_DRV="none")
+        environment = dict(os.environ)
+        if sound:
+            command += ["-audiodev", f"wav,id=board-sound,path={self.sound_path}",
+                        "-global", "pl041.audiodev=board-sound"]
+        else:
+            environment["QEMU_AUDIO_DRV"] = "none"
         self.log = open(self.folder / "qemu.log", "w")
         self.process = subprocess.Popen(command, stdout=self.log, stderr=subprocess.STDOUT,
                                         env=environment)

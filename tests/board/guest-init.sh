@@ -1,9 +1,10 @@
 #!/bin/busybox sh
 # The emulated handheld's whole system after the kernel: busybox sets up what a console's
-# own start-up would (the card, the keyboard's and the card's drivers), starts the game
-# from its folder on the card as a console's menu would, and reports on the serial line
-# what the harness checks: the screen's mode before and after, the game's exit status,
-# and that the card is unmounted before the power goes.
+# own start-up would (the card, the keyboard's and the card's drivers, the sound's when
+# the board has it), starts the game from its folder on the card as a console's menu
+# would, and reports on the serial line what the harness checks: the screen's mode before
+# and after, the sound device, the game's exit status, and that the card is unmounted
+# before the power goes.
 /bin/busybox mkdir -p /proc /sys /dev /card /usr/bin /usr/sbin /sbin
 /bin/busybox --install -s
 export PATH=/bin:/sbin:/usr/bin
@@ -13,6 +14,14 @@ mount -t devtmpfs devtmpfs /dev
 for module in $(cat /modules/order); do
   insmod "/modules/$module"
 done
+# A board with sound: the sound chip's driver, and OSS's /dev/dsp over it, which is what
+# the game plays through. Without them the board has no sound device at all.
+if grep -q 'stepfall.sound=on' /proc/cmdline; then
+  for module in $(cat /modules/sound-order); do
+    insmod "/modules/$module"
+  done
+fi
+echo "board: sound devices: $(ls /dev/dsp 2>/dev/null | wc -l)"
 # A handheld has no mouse: the kernel's always-present mouse device goes.
 rm -f /dev/input/mice /dev/input/mouse* /dev/psaux
 echo "board: mouse devices: $(ls /dev/input/mice /dev/input/mouse* /dev/psaux 2>/dev/null | wc -l)"
