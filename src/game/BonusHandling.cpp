@@ -67,7 +67,11 @@ void applyPickUp(Game& game, BonusKind kind) {
     }
 }
 
-void pickUpIfPlayerThere(Game& game, Bonus& bonus) {
+constexpr GameEvent kPickUpEvents[kBonusKindCount] = {
+    GameEvent::PointsPickedUp, GameEvent::PenaltyPickedUp, GameEvent::ExtraLifePickedUp,
+    GameEvent::EnemyRemovalPickedUp};
+
+void pickUpIfPlayerThere(Game& game, Bonus& bonus, EventsToShow& pickedUp) {
     const bool playerThere = game.playerRow == bonus.row && game.playerColumn == bonus.column;
     if (!playerThere || !bonus.visible || !bonus.active) {
         return;
@@ -75,18 +79,19 @@ void pickUpIfPlayerThere(Game& game, Bonus& bonus) {
     bonus.visible = false;
     bonus.timer = std::rand() % kPickedUpBonusWaitChoices;
     applyPickUp(game, bonus.kind);
+    pickedUp.add(kPickUpEvents[bonus.kind]);
 }
 
 }  // namespace
 
 // Slots out of play still wait, move and hide, drawing their random numbers, but are
 // neither picked up nor drawn.
-void handleBonuses(Game& game, SDL_Surface* screen, BonusImages& images) {
+void handleBonuses(Game& game, SDL_Surface* screen, BonusImages& images, EventsToShow& pickedUp) {
     for (int slot = 0; slot < kHandledBonusSlots; ++slot) {
         Bonus& bonus = game.bonuses[slot];
         countDownOrMove(game, bonus);
         hideIfPlatformLost(game, bonus);
-        pickUpIfPlayerThere(game, bonus);
+        pickUpIfPlayerThere(game, bonus, pickedUp);
         if (bonus.active && bonus.visible) {
             drawSpriteOnCell(game, screen, images[bonus.kind], bonus.row, bonus.column,
                              kBonusOffset);

@@ -10,4 +10,5 @@ using BonusImages = SDL_Surface* const[kBonusKindCount];
 
 // One frame of every handled bonus slot: waits run out and bonuses move, bonuses on lost
 // platforms hide, the player picks up the bonus on their cell, and those in play are drawn.
-void handleBonuses(Game& game, SDL_Surface* screen, BonusImages& images);
+// Each pick-up is kept in pickedUp, for the frame that shows it.
+void handleBonuses(Game& game, SDL_Surface* screen, BonusImages& images, EventsToShow& pickedUp);

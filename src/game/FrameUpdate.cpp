@@ -16,6 +16,13 @@ constexpr Uint32 kPauseAfterCaptureMs = 3000;
 constexpr Uint32 kPauseAfterLevelMs = 3000;
 constexpr int32_t kLevelCompletedPoints = 500;
 
+// The frame just flipped shows the event: whoever listens hears it now, before any pause.
+void tellShown(const Game& game, GameEvent event) {
+    if (game.listener != nullptr) {
+        game.listener->eventShown(event);
+    }
+}
+
 // Keys pressed during a pause are thrown away, so that they do not move the player on
 // the fresh board; a request to end the program is kept so that the scores are saved.
 void pause(Uint32 ms) {
@@ -30,9 +37,11 @@ void settleFall(Game& game) {
         return;
     }
     if (game.lives == 0) {
+        tellShown(game, GameEvent::GameOver);
         game.setUpLevel(kLevelLost);
         return;
     }
+    tellShown(game, GameEvent::Fall);
     const int32_t keptScore = game.score;
     const int32_t keptLives = game.lives;
     game.setUpLevel(game.level);
@@ -51,9 +60,14 @@ void settleCaptures(Game& game) {
             continue;
         }
         if (game.lives == 0) {
+            // A game already lost this frame, by a fall or an earlier enemy, ends once.
+            if (game.level != kLevelLost) {
+                tellShown(game, GameEvent::GameOver);
+            }
             game.setUpLevel(kLevelLost);
             continue;
         }
+        tellShown(game, GameEvent::Caught);
         --game.lives;
         makePlatformWhole(startPlatform(game));
         sendEnemyBack(game, enemy);
@@ -71,6 +85,7 @@ void settleCompletion(Game& game) {
     if (game.level == kLevelLost || !isExitCell(game, game.playerRow, game.playerColumn)) {
         return;
     }
+    tellShown(game, game.level == kLastLevel ? GameEvent::GameWon : GameEvent::LevelCompleted);
     pause(kPauseAfterLevelMs);
     game.setUpLevel(game.level + 1);
     game.score += kLevelCompletedPoints;
@@ -89,12 +104,13 @@ void Game::runFrame(SDL_Surface* screen, int frameCounter, SDL_Surface* playerIm
     sinkAndDrawPlatforms(*this, *tier, screen, frameCounter);
     SDL_Surface* const bonusImages[kBonusKindCount] = {pointsImage, penaltyImage, extraLifeImage,
                                                        enemyRemovalImage};
-    handleBonuses(*this, screen, bonusImages);
+    handleBonuses(*this, screen, bonusImages, eventsForNextFrame);
     drawSpriteOnCell(*this, screen, portalImage, kExitRow, exitColumn(*this), kPortalOffset);
     drawSpriteOnCell(*this, screen, playerImage, playerRow, playerColumn, kPlayerOffset);
     SDL_Surface* const enemyImages[kEnemyCount] = {enemyImage1, enemyImage2, enemyImage3};
     releaseAndDrawEnemies(*this, screen, enemyImages);
     SDL_Flip(screen);
+    eventsForNextFrame.tell(listener);
     settleFall(*this);
     settleCaptures(*this);
     settleCompletion(*this);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "game/GameEvents.h"
 #include "gfx/Graphics.h"
 #include "gfx/PreparedPictures.h"
 
@@ -77,6 +78,10 @@ public:
     // in every size and the status line's texts) and kept by whoever made it. Without
     // them the game draws every platform and text itself, with the same pixels.
     const PreparedPictures* pictures = nullptr;
+    // Who hears the game's events (a hop, a pick-up, a fall...), handed over as the
+    // pictures are, by whoever answers them with sound. With nobody listening the game
+    // plays and draws just the same.
+    GameListener* listener = nullptr;
 
     // Lays out the given level; a number outside 1 to 15 ends the game instead.
     void setUpLevel(int level);
@@ -102,4 +107,8 @@ public:
 
     // The title menu's wait: 1 to start a game, 0 to quit.
     int waitForMenuChoice();
+
+private:
+    // A hop, or a game's start, waits here for the frame that first shows it.
+    EventsToShow eventsForNextFrame;
 };

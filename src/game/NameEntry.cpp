@@ -41,6 +41,8 @@ struct NameBeingTyped {
     int cursor = kFirstSlot;
     bool confirmed = false;
     bool quitRequested = false;
+    // What the next frame shows: a letter changed, the name confirmed.
+    EventsToShow shown;
 };
 
 NameEntryAction actionForKey(SDLKey key) {
@@ -74,10 +76,18 @@ NameEntryAction actionFor(const SDL_Event& event) {
     }
 }
 
-// Moves value by step unless that would take it out of low..high.
-void stepWithin(int& value, int step, int low, int high) {
+// Moves value by step unless that would take it out of low..high. True when it moved.
+bool stepWithin(int& value, int step, int low, int high) {
     if (value + step >= low && value + step <= high) {
         value += step;
+        return true;
+    }
+    return false;
+}
+
+void stepLetter(NameBeingTyped& typed, int step) {
+    if (stepWithin(typed.slots[typed.cursor], step, kLowestCode, kHighestCode)) {
+        typed.shown.add(GameEvent::NameLetterChanged);
     }
 }
 
@@ -91,12 +101,9 @@ void storeName(const NameBeingTyped& typed, char* name) {
 // One press. A confirmation stores the name but does not end the batch: later presses
 // still change the slots on screen, while the stored name keeps what was confirmed.
 void apply(NameEntryAction action, NameBeingTyped& typed, char* name) {
-    int& code = typed.slots[typed.cursor];
     switch (action) {
-        case NameEntryAction::NextCharacter: stepWithin(code, 1, kLowestCode, kHighestCode); break;
-        case NameEntryAction::PreviousCharacter:
-            stepWithin(code, -1, kLowestCode, kHighestCode);
-            break;
+        case NameEntryAction::NextCharacter: stepLetter(typed, 1); break;
+        case NameEntryAction::PreviousCharacter: stepLetter(typed, -1); break;
         case NameEntryAction::SlotLeft: stepWithin(typed.cursor, -1, kFirstSlot, kLastSlot); break;
         case NameEntryAction::SlotRight: stepWithin(typed.cursor, 1, kFirstSlot, kLastSlot); break;
         // Closing the window or stopping the program takes the name as it stands, so that
@@ -104,6 +111,9 @@ void apply(NameEntryAction action, NameBeingTyped& typed, char* name) {
         case NameEntryAction::Quit: typed.quitRequested = true; [[fallthrough]];
         case NameEntryAction::Confirm:
             storeName(typed, name);
+            if (!typed.quitRequested) {
+                typed.shown.add(GameEvent::NameConfirmed);
+            }
             typed.confirmed = true;
             break;
         case NameEntryAction::None: break;
@@ -141,6 +151,7 @@ void Game::enterName(SDL_Surface* screen) {
         handlePendingPresses(typed, name);
         drawName(graphics, screen, typed);
         SDL_Flip(screen);
+        typed.shown.tell(listener);
         SDL_Delay(kNameEntryPauseMs);
     } while (!typed.confirmed);
     SDL_FreeSurface(background);

@@ -118,6 +118,11 @@ int Game::waitForMenuChoice() {
     // battery while the menu is up.
     while (SDL_WaitEvent(&event) != 0) {
         const int choice = choiceFor(event);
+        // The first frame of the new game shows the start, and nothing left from the last.
+        if (choice == kChoiceStart) {
+            eventsForNextFrame.clear();
+            eventsForNextFrame.add(GameEvent::GameStarted);
+        }
         if (choice != kNoChoice) {
             return choice;
         }

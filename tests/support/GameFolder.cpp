@@ -12,4 +12,5 @@ GameFolder::GameFolder(const std::set<std::string>& leaveOut) {
             fs::copy_file(entry.path(), file("Images/" + name));
         }
     }
+    fs::copy(sourceDirectory() + "/Sounds", file("Sounds"));
 }

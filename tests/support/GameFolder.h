@@ -7,7 +7,7 @@
 #include "TempDir.h"
 
 // A folder laid out like the game's own: the real program run there finds Images/
-// (less the pictures named in leaveOut) and keeps its data.dat there.
+// (less the pictures named in leaveOut) and Sounds/, and keeps its data.dat there.
 class GameFolder : public TempDir {
 public:
     explicit GameFolder(const std::set<std::string>& leaveOut = {});

@@ -2,7 +2,7 @@
 // stacks for leaks so that the one known leak of the SDL layer can be told apart from the
 // game's own, and a working folder of its own. The game saves data.dat in its working
 // folder whenever a score enters the table, so each test process works in a fresh folder
-// laid out like the repository (its Images/, tests/ and fuzz/ linked there), and a save
+// laid out like the repository (its Images/, Sounds/, tests/ and fuzz/ linked there), and a save
 // never lands in the repository.
 //
 // The real program, when a test starts it, inherits headless SDL but no leak check:
@@ -53,7 +53,7 @@ struct TestEnvironment {
         }
         folder = pattern;
         creator = getpid();
-        for (const char* shared : {"Images", "tests", "fuzz"}) {
+        for (const char* shared : {"Images", "Sounds", "tests", "fuzz"}) {
             fs::create_directory_symlink(fs::path(STEPFALL_SOURCE_DIR) / shared,
                                          fs::path(folder) / shared);
         }
