@@ -55,6 +55,13 @@ const struct {
     {"WebP", "^WebP"},
     {"X11", "^(_?X[A-Z][A-Za-z]+|xcb_[a-z_]+)$"},
     {"SDL's drivers for them", "^(ALSA|PULSE|X11|DGA|CACA)_(?!bootstrap$)"},
+    {"SDL_mixer's music players", "^(Mix_(LoadMUS|PlayMusic|FadeInMusic|HaltMusic)|MusicCMD_|"
+                                  "WAVStream_|Timidity_|OGG_|MOD_|FLAC_[a-z])"},
+    {"Ogg Vorbis", "^(ov_|vorbis_|ogg_)"},
+    {"FLAC", "^FLAC__"},
+    {"libmikmod", "^(MikMod_|Player_|Sample_Load|VC_)"},
+    {"libmad", "^mad_"},
+    {"fluidsynth", "^(new_|delete_)?fluid_"},
     {"the loader of shared objects", "^(dlopen|_dl_open|_dl_map_object_deps)$"},
 };
 
@@ -89,14 +96,15 @@ std::vector<std::string> openedFiles(const std::string& log) {
     return paths;
 }
 
-// The program's own files: its pictures, its table, the table's replacement while it
+// The program's own files: its pictures, its sounds, its table, the table's replacement while it
 // is written, and its folder ("."), flushed after the replacement's rename. Beside them,
 // what the device's kernel gives: /proc/cpuinfo, where libjpeg-turbo looks up the
 // processor's features, and device nodes (framebuffer, console, joysticks). Nothing
 // else, least of all a library.
 bool isItsOwn(const std::string& path) {
     static const std::regex kOwn(
-        R"(Images/[a-z0-9]+\.(png|jpg)|data\.dat(\.tmp)?|\.|/proc/cpuinfo|/dev/[a-z0-9/]+)");
+        R"(Images/[a-z0-9]+\.(png|jpg)|Sounds/[a-z0-9-]+\.wav|data\.dat(\.tmp)?|\.|/proc/cpuinfo|)"
+        R"(/dev/[a-z0-9/]+)");
     return std::regex_match(path, kOwn);
 }
 
@@ -126,10 +134,11 @@ protected:
         ASSERT_EQ(runToEnd(unzip, kToolTimeoutMs), 0) << unzip.standardError();
     }
 
-    // A folder holding only the program and Images/, from the zip.
+    // A folder holding only the program, Images/ and Sounds/, from the zip.
     void copyProgramAndPictures(const std::string& folder) {
         fs::copy_file(gameFolder + "/stepfall", folder + "/stepfall");
         fs::copy(gameFolder + "/Images", folder + "/Images");
+        fs::copy(gameFolder + "/Sounds", folder + "/Sounds");
     }
 
     // The program under emulation with no target root: an empty folder as qemu's -L.
@@ -149,15 +158,19 @@ TEST_P(HandheldZipTest, HoldsTheFolderAPlayerCopies) {
     EXPECT_EQ(namesInFolder(cardFolder), std::vector<std::string>{"stepfall"});
     EXPECT_EQ(
         namesInFolder(gameFolder),
-        (std::vector<std::string>{"Images", "README.txt", "licences", "stepfall", "stepfall.sh"}));
+        (std::vector<std::string>{"Images", "README.txt", "Sounds", "licences", "stepfall",
+                                  "stepfall.sh"}));
     EXPECT_TRUE(isExecutable(gameFolder + "/stepfall"));
     EXPECT_TRUE(isExecutable(gameFolder + "/stepfall.sh"));
-    const std::string pictures = sourceDirectory() + "/Images";
-    ASSERT_EQ(namesInFolder(gameFolder + "/Images"), namesInFolder(pictures));
-    for (const std::string& name : namesInFolder(pictures)) {
-        EXPECT_EQ(readWholeFile(gameFolder + "/Images/" + name),
-                  readWholeFile(pictures + "/" + name))
-            << name;
+    for (const char* media : {"Images", "Sounds"}) {
+        const std::string committed = sourceDirectory() + "/" + media;
+        const std::string zipped = gameFolder + "/" + media;
+        ASSERT_FALSE(namesInFolder(committed).empty()) << committed;
+        ASSERT_EQ(namesInFolder(zipped), namesInFolder(committed)) << media;
+        for (const std::string& name : namesInFolder(committed)) {
+            EXPECT_EQ(readWholeFile(zipped + "/" + name), readWholeFile(committed + "/" + name))
+                << media << "/" << name;
+        }
     }
     EXPECT_NE(readWholeFile(gameFolder + "/README.txt").find(GetParam().arch), std::string::npos);
 
@@ -169,6 +182,7 @@ TEST_P(HandheldZipTest, HoldsTheFolderAPlayerCopies) {
         {"SDL-1.2.txt", "LGPL-2.1"},
         {"glibc.txt", "LGPL-2.1"},
         {"SDL_image.txt", "zlib"},
+        {"SDL_mixer.txt", "zlib"},
         {"SDL_gfx.txt", "zlib"},
         {"zlib.txt", "Jean-loup Gailly"},
         {"libpng.txt", "libpng"},
