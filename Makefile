@@ -17,6 +17,8 @@ HANDHELD_SYSTEM_DIR := build-handheld-system
 # make web: the page itself, and CMake's own files beside it.
 WEB_DIR := build-web
 WEB_CMAKE_DIR := build-web-cmake
+# make screenshots: the README's pictures of the game, committed.
+SCREENSHOTS_DIR := docs/images
 
 # The user's cache: the handheld's target roots, the host's classic SDL 1.2 and the compile
 # cache, shared by every clone of the repository.
@@ -44,7 +46,7 @@ SOAK_PASSES ?= 200000
 SOAK_SEED ?= $(shell date +%s)
 
 .PHONY: all deps build build-asan build-bench play test package fuzz kill-loop bench soak \
-	memcheck clean arm-deps arm build-armhf build-armel test-arm handheld handheld-armel \
+	memcheck screenshots clean arm-deps arm build-armhf build-armel test-arm handheld handheld-armel \
 	handheld-armhf classic-sdl-root web-deps web play-web test-web bench-web \
 	run-test run-test-web run-test-arm handheld-system-deps test-handheld-system \
 	run-test-handheld-system
@@ -94,6 +96,13 @@ test: build build-asan
 run-test:
 	cd $(ASAN_BUILD_DIR) && ctest --output-on-failure -j $(JOBS) -L '^(unit|window)$$'
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) -L '^(unit|package)$$'
+
+# The README's pictures, the title menu and a moment of play, taken from the desktop
+# program as it plays a scripted run (tools/take-screenshots): run it again whenever the
+# game's look changes, and commit what it writes.
+screenshots: build
+	tools/take-screenshots $(BUILD_DIR)/stepfall $(BUILD_DIR)/tests/libscreenshot_tour.so \
+		$(SCREENSHOTS_DIR)
 
 # Feeds the score-file reader with generated files for FUZZ_SECONDS. New inputs that
 # reach new code collect in $(FUZZ_BUILD_DIR)/corpus; the committed seeds and the test
