@@ -87,13 +87,16 @@ package: build
 # Every test by its CTest label (tests/CMakeLists.txt): the unit tests in both builds, the
 # real-window tests in the sanitizer build, which sees more, and the desktop package's in
 # the plain build, which makes it. The handheld's zips are tested by make test-arm, which
-# builds them.
+# builds them. First of all, the README and docs/ are checked: their links lead to files,
+# the pictures they show exist, and the make targets they name are in this Makefile.
 # run-test, run-test-web and run-test-arm run the tests of make test, test-web and test-arm
 # on the builds as they are (.ci/run builds everything first, then runs the three at once).
 test: build build-asan
 	@$(MAKE) --no-print-directory run-test
 
 run-test:
+	/usr/bin/python3 -m unittest discover -s tests/docs -t tests/docs
+	/usr/bin/python3 tests/docs/check_docs.py
 	cd $(ASAN_BUILD_DIR) && ctest --output-on-failure -j $(JOBS) -L '^(unit|window)$$'
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) -L '^(unit|package)$$'
 
