@@ -1,11 +1,15 @@
 // Preloaded into the real program on SDL's dummy video driver by tools/take-screenshots, to
 // take the pictures that show the game to a newcomer from the game itself. The run is the
 // same every time: the random generator gets a fixed seed whatever the program asks for,
-// and every press comes at a counted pass. It plays a few short games, hopping mostly up
-// and right, types a name of its own for each score that enters the table, saves the
-// screen at one moment of play as play.bmp and the title menu showing the table of those
-// games as title-menu.bmp, in the folder named by STEPFALL_SCREENSHOT_DIR, then quits from
-// the menu. No pause waits: nothing on screen depends on the time between passes.
+// and every press comes at a counted pass. It plays a few games, hopping right and up in
+// turn toward the exit whatever the board, types a name of its own for each score that
+// enters the table, saves the screen at one moment of play as play.bmp and the title menu
+// showing the table of those games as title-menu.bmp, in the folder named by
+// STEPFALL_SCREENSHOT_DIR, then quits from the menu. No pause waits: nothing on screen
+// depends on the time between passes.
+// With this seed the first game reaches level 6, where the first enemy has come out of
+// the exit corner by the moment shown; a change to the rules or the boards may need
+// another seed or moment, and the run says when it missed one.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -14,23 +18,24 @@
 
 namespace {
 
-constexpr unsigned kSeed = 26;
+constexpr unsigned kSeed = 20;
 constexpr Uint32 kLoopPauseMs = 50;
 constexpr Uint32 kNameEntryPauseMs = 80;
 
-constexpr int kPlayPassesPerGame = 150;
-constexpr int kPassesPerMove = 3;
+// A game ends when its lives are gone, or with ESC after this many passes.
+constexpr int kPlayPassesPerGame = 1000;
+constexpr int kPassesPerMove = 5;
 // The moment of play shown: this pass of this game.
 constexpr int kShownGame = 1;
-constexpr int kShownPass = 24;
+constexpr int kShownPass = 275;
 
 // One name per game; a game whose score does not enter the table leaves its name unused.
-constexpr const char* kNames[] = {"KAI", "EVA", "TOM", "ZOE"};
+constexpr const char* kNames[] = {"KAI", "EVA", "TOM", "ZOE", "IDA", "LEO", "MIA", "BEN"};
 constexpr int kGames = sizeof kNames / sizeof kNames[0];
 
-// Mostly up and right, toward the exit; now and then a step back.
-constexpr SDLKey kMoves[] = {SDLK_RIGHT, SDLK_UP, SDLK_RIGHT, SDLK_UP, SDLK_LEFT,
-                             SDLK_RIGHT, SDLK_UP, SDLK_DOWN,  SDLK_UP, SDLK_RIGHT};
+// Right and up in turn: from the bottom-left start this reaches the exit at the top right
+// of any board, unless a platform on the way vanishes first.
+constexpr SDLKey kMoves[] = {SDLK_RIGHT, SDLK_UP};
 constexpr int kMoveCount = sizeof kMoves / sizeof kMoves[0];
 
 int gamesStarted = 0;
