@@ -271,11 +271,12 @@ def desktop_screens(score_file=None):
     with tempfile.TemporaryDirectory() as folder:
         folder = pathlib.Path(folder)
         (folder / "Images").symlink_to(ROOT / "Images")
+        (folder / "Sounds").symlink_to(ROOT / "Sounds")
         if score_file is not None:
             (folder / "data.dat").write_text(score_file)
         frames = folder / "frames"
         frames.mkdir()
-        environment = dict(os.environ, SDL_VIDEODRIVER="dummy",
+        environment = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy",
                            LD_PRELOAD=str(SCREEN_CAPTURE_LIBRARY),
                            STEPFALL_CAPTURE_DIR=str(frames))
         subprocess.run([str(NATIVE_PROGRAM)], cwd=folder, env=environment, check=True,

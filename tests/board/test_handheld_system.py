@@ -1,7 +1,8 @@
 """The handheld's zips (make handheld) on an emulated ARM handheld with a real Linux kernel:
-drawn on the kernel's framebuffer, played from its console keyboard, the table kept on a
-vfat card, across a clean quit and a power cut, on today's screens. Each test boots both
-zips, armhf and armel, side by side; emulatedboard.py holds the board and its parts.
+drawn on the kernel's framebuffer, played from its console keyboard, heard through its
+sound chip or silent on a board without one, the table kept on a vfat card, across a
+clean quit and a power cut, on today's screens. Each test boots both zips, armhf and
+armel, side by side; emulatedboard.py holds the board and its parts.
 
 make test-handheld-system runs these after building the zips and the desktop program."""
 import concurrent.futures
@@ -12,9 +13,9 @@ import unittest
 
 from PIL import Image
 
-from emulatedboard import (DIST, ROOT, Board, BoardParts, card_file, card_is_clean,
-                           card_listing, desktop_screens, differing_pixels, game_picture,
-                           sixteen_bit)
+from emulatedboard import (DIST, ROOT, Board, BoardParts, board_sound, card_file,
+                           card_is_clean, card_listing, desktop_screens, differing_pixels,
+                           effect_sound, effect_starts, game_picture, sixteen_bit)
 
 ARCHES = ["armhf", "armel"]
 SMALL_SCREEN = (320, 240, 16)
@@ -50,6 +51,11 @@ LEVEL_ATTEMPTS = 12
 HOP_INTERVAL_S = 0.15
 # The level's end: a 3000 ms pause, then the next level's board.
 LEVEL_END_S = 4.5
+# A level-1 platform sinks away within ten sinking ticks of 13 passes; then the fall's
+# 3000 ms pause and the board laid again.
+FALL_TIMEOUT_S = 20
+# The game's start sound lasts 0.3 s.
+START_SOUND_S = 0.6
 
 # The name typed: up (A to B), right, up twice (A to C), space.
 NAME_KEYS = ["up", "right", "up", "up", "spc"]
@@ -81,6 +87,18 @@ def player_position(picture):
     if len(pixels) not in PLAYER_PIXELS:
         return None
     return (sum(x for x, _ in pixels) / len(pixels), sum(y for _, y in pixels) / len(pixels))
+
+
+def cell_centre(row, column):
+    return (BOARD_ORIGIN[0] + column * BOARD_SPACING[0], BOARD_ORIGIN[1] + row * BOARD_SPACING[1])
+
+
+def holds_bonus(picture, row, column):
+    """Whether a bonus lies on this level-1 platform: its picture covers the platform's
+    fill just above the centre, where a platform wide enough to hop to is whole."""
+    x, y = cell_centre(row, column)
+    return any(picture.getpixel((x + dx, y + dy)) != PLATFORM_FILL
+               for dx in range(-3, 4) for dy in range(-4, -1))
 
 
 def platform_widths(picture):
@@ -202,12 +220,14 @@ class Player:
         self.board.sendkey(key)
         down, right = HOPS[key]
         expected = (before[0] + right * BOARD_SPACING[0], before[1] + down * BOARD_SPACING[1])
+        self.wait_for(lambda p: self.player_near(p, expected), PLAY_TIMEOUT_S, f"hop {key}",
+                      "hop")
 
-        def moved(p):
-            after = player_position(p)
-            return after is not None and max(abs(a - e) for a, e in zip(after, expected)) < 3
-
-        self.wait_for(moved, PLAY_TIMEOUT_S, f"hop {key}", "hop")
+    @staticmethod
+    def player_near(picture, place):
+        """Whether the player's figure is drawn where it stands at this place."""
+        seen = player_position(picture)
+        return seen is not None and max(abs(s - p) for s, p in zip(seen, place)) < 3
 
     def finish_level_one_and_leave(self, title, keep_frames):
         """Starts games until one reaches the exit by the safest way the board leaves; then
@@ -266,9 +286,9 @@ def on_both_zips(scenario, *arguments):
         return {arch: future for arch, future in futures.items()}
 
 
-def boot(parts, arch, name, screen, launch="child", score_file=None):
+def boot(parts, arch, name, screen, launch="child", score_file=None, sound=False):
     return Board(parts, f"{arch}-{name}", DIST / f"stepfall-{arch}.zip", screen, launch,
-                 score_file)
+                 score_file, sound)
 
 
 def guarded(scenario):
@@ -304,6 +324,7 @@ def console_run(parts, arch, box):
     board.wait_for_serial(r"board: game starts", GAME_START_TIMEOUT_S)
     started = time.monotonic()
     result["mice"] = serial_value(board, r"board: mouse devices: (\d+)")
+    result["sound devices"] = serial_value(board, r"board: sound devices: (\d+)")
     result["mode before"] = serial_value(board, r"board: screen before (\S+)")
     player = Player(board)
     result["first splash"] = player.wait_for_screen(splash1, FIRST_SCREEN_TIMEOUT_S,
@@ -326,6 +347,7 @@ def console_run(parts, arch, box):
     result["mode after"] = serial_value(board, r"board: screen after (\S+)")
     board.wait_for_serial(r"board: card unmounted", END_TIMEOUT_S)
     board.wait_for_power_off()
+    result["no sound said"] = re.findall(r"No sound: .*", board.serial())
     result["table"] = read_table(card_file(board.card, "data.dat"))
     if result["table"] is not None:
         score_file = "".join(f"{score}\n{name}\n" for score, name in result["table"])
@@ -366,28 +388,41 @@ def power_cut_run(parts, arch, box):
 
 @guarded
 def deep_screen_run(parts, arch, box):
-    """640 x 480 x 32: the title twice as large, a game started, a hop, ESC, the menu's
+    """640 x 480 x 32 on a board with sound: the title twice as large, a game started, a
+    hop, a stay on that platform until it sinks away and the player falls, ESC, the menu's
     quit, and the console's mode as it was."""
-    board = boot(parts, arch, "wide-32", WIDE_SCREEN_32)
+    board = boot(parts, arch, "wide-32-sound", WIDE_SCREEN_32, sound=True)
     box.append(board)
     title = desktop()[2]
     result = {"board": board}
     board.wait_for_serial(r"board: game starts", GAME_START_TIMEOUT_S)
+    result["sound devices"] = serial_value(board, r"board: sound devices: (\d+)")
     result["mode before"] = serial_value(board, r"board: screen before (\S+)")
     player = wait_for_title(board, title)
     # A hop to a neighbour of the start that stays long enough; a game with none is left.
     for _ in range(LEVEL_ATTEMPTS):
-        picture = player.start_game()
+        player.start_game()
+        # The hop comes after the game's start sound has ended, and lands on no bonus, so
+        # that its own sound is heard alone.
+        time.sleep(START_SOUND_S)
+        picture, _ = player.look("play")
         board.keep_as("play")
         widths = platform_widths(picture)
-        neighbours = {"right": widths[BOARD_ROWS - 1, 1], "up": widths[BOARD_ROWS - 2, 0]}
-        key = max(neighbours, key=neighbours.get)
-        if neighbours[key] >= SAFE_PLATFORM_WIDTH:
+        neighbours = {key: widths[cell] for key, cell in
+                      (("right", (BOARD_ROWS - 1, 1)), ("up", (BOARD_ROWS - 2, 0)))
+                      if not holds_bonus(picture, *cell)}
+        key = max(neighbours, key=neighbours.get, default=None)
+        if key is not None and neighbours[key] >= SAFE_PLATFORM_WIDTH:
             break
         board.sendkey("esc")
         player.wait_for_screen(title, NEXT_SCREEN_TIMEOUT_S, "title-menu-again")
+    start = player_position(picture)
     player.hop(key, picture)
     board.keep_as("hop")
+    # The platform sinks away under the player: the board is laid again, the player back
+    # at the start.
+    player.wait_for(lambda p: player.player_near(p, start), FALL_TIMEOUT_S, "fall", "fall")
+    board.keep_as("after-fall")
     board.sendkey("esc")
     # A hop onto the level's bonus brings points, and the name entry: taken as it stands.
     picture, _, _ = player.wait_for(
@@ -402,6 +437,11 @@ def deep_screen_run(parts, arch, box):
     result["mode after"] = serial_value(board, r"board: screen after (\S+)")
     board.wait_for_serial(r"board: card unmounted", END_TIMEOUT_S)
     board.wait_for_power_off()
+    result["serial"] = board.serial()
+    heard = board_sound(board.sound_path)
+    result["sound seconds"] = len(heard) / 44100
+    result["effects"] = {name: effect_starts(heard, effect_sound(ROOT / "Sounds" / f"{name}.wav"))
+                         for name in ("hop", "life-lost")}
     return result
 
 
@@ -425,6 +465,9 @@ class HandheldSystemTest(unittest.TestCase):
                       f"{result['first splash']:.1f} s, title menu after "
                       f"{result['title menu']:.1f} s (emulated); screens in {board.folder}")
                 self.assertEqual(result["mice"], "0")
+                # A board without a sound device: said once, and played in silence.
+                self.assertEqual(result["sound devices"], "0")
+                self.assertEqual(len(result["no sound said"]), 1, result["no sound said"])
                 self.assertLess(result["first splash"], result["second splash"])
                 self.assertLess(result["second splash"], result["title menu"])
                 self.assertEqual(result["status"], "0", board.report())
@@ -452,7 +495,7 @@ class HandheldSystemTest(unittest.TestCase):
                 fsck_words = "; ".join(line.strip() for line in result["fsck"][1].splitlines()[1:])
                 print(f"\n{arch}: after the power cut the card holds {table}; fsck -n: {fsck_words}")
 
-    def test_wide_thirty_two_bit_screen_plays_and_keeps_the_console_mode(self):
+    def test_wide_thirty_two_bit_screen_plays_heard_through_the_sound_chip(self):
         for arch, result in self.results(deep_screen_run).items():
             with self.subTest(arch):
                 if isinstance(result, Exception):
@@ -460,6 +503,19 @@ class HandheldSystemTest(unittest.TestCase):
                 self.assertEqual(result["mode before"], "640,480,32")
                 self.assertEqual(result["mode after"], result["mode before"])
                 self.assertEqual(result["status"], "0", result["board"].report())
+                self.assertEqual(result["sound devices"], "1")
+                self.assertNotIn("No sound", result["serial"])
+                (hops, hop_best), (falls, fall_best) = (result["effects"]["hop"],
+                                                        result["effects"]["life-lost"])
+                print(f"\n{arch}: {result['sound seconds']:.1f} s of sound from the board; hop "
+                      f"heard at {hops} s (likeness {hop_best:.3f}), fall at {falls} s "
+                      f"(likeness {fall_best:.3f})")
+                self.assertTrue(hops, f"no hop in {result['board'].sound_path}")
+                self.assertTrue(falls, f"no fall in {result['board'].sound_path}")
+                # One hop, then the fall on the platform it reached.
+                self.assertEqual(len(hops), 1, hops)
+                self.assertEqual(len(falls), 1, falls)
+                self.assertLess(hops[0], falls[0])
 
 
 if __name__ == "__main__":
