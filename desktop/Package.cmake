@@ -40,6 +40,7 @@ add_custom_target(stepfall_package_docs ALL DEPENDS ${STEPFALL_COMPRESSED_DOCS})
 install(PROGRAMS desktop/stepfall DESTINATION games)
 install(TARGETS stepfall RUNTIME DESTINATION lib/games/stepfall)
 install(DIRECTORY Images/ DESTINATION share/games/stepfall/Images)
+install(DIRECTORY Sounds/ DESTINATION share/games/stepfall/Sounds)
 install(FILES desktop/stepfall.desktop DESTINATION share/applications)
 file(GLOB STEPFALL_ICON_SIZES RELATIVE ${PROJECT_SOURCE_DIR}/desktop/icons
      ${PROJECT_SOURCE_DIR}/desktop/icons/*)
@@ -67,7 +68,8 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "\n"
     "Fifteen levels on boards that grow in three steps, and a table of the ten\n"
     "best scores for each player. Made for a 320x240 handheld console and played\n"
-    "here with the arrow keys, space and Escape, in a window three times larger.")
+    "here with the arrow keys, space and Escape, in a window three times larger,\n"
+    "with soft sound effects that the M key turns off and on.")
 string(JOIN "" CPACK_DEBIAN_PACKAGE_DESCRIPTION ${CPACK_DEBIAN_PACKAGE_DESCRIPTION})
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${STEPFALL_MAINTAINERS})
 set(CPACK_DEBIAN_PACKAGE_SECTION games)

@@ -39,6 +39,7 @@ const char* const kStandInProgram =
     "#!/bin/sh\n"
     "echo \"folder=$(pwd -P)\"\n"
     "echo \"images=$(readlink Images || echo 'not a link')\"\n"
+    "echo \"sounds=$(readlink Sounds || echo 'not a link')\"\n"
     "echo \"scaling=${SDL12COMPAT_WINDOW_SCALING-unset} ${SDL12COMPAT_SCALE_METHOD-unset}\"\n";
 
 class LauncherTest : public ::testing::Test {
@@ -64,7 +65,7 @@ protected:
     // What the launcher started the stand-in with: where, and the scaling.
     std::string expectedReport(const std::string& folder, const std::string& scaling) const {
         return "folder=" + fs::canonical(folder).string() + "\nimages=" + package.pictures() +
-               "\nscaling=" + scaling + "\n";
+               "\nsounds=" + package.sounds() + "\nscaling=" + scaling + "\n";
     }
 
     std::string defaultFolder() const { return home + "/.local/share/stepfall"; }
@@ -116,17 +117,21 @@ TEST_F(LauncherTest, KeepsThePlayersOwnScaling) {
 }
 
 // A link left by an installation since removed, or by one elsewhere, is pointed at this
-// installation's pictures again.
-TEST_F(LauncherTest, PointsAnImagesLinkLeftByAnotherInstallationAtItsOwnPictures) {
+// installation's pictures, or sounds, again.
+TEST_F(LauncherTest, PointsALinkLeftByAnotherInstallationAtItsOwnPicturesAndSounds) {
     TempDir otherInstallation;
-    for (const std::string& oldTarget :
-         {players.file("removed installation/Images"), otherInstallation.path()}) {
-        fs::create_directories(defaultFolder());
-        fs::remove(defaultFolder() + "/Images");
-        fs::create_directory_symlink(oldTarget, defaultFolder() + "/Images");
-        ASSERT_EQ(launch({"HOME=" + home}), 0) << oldTarget << run->standardError();
-        EXPECT_EQ(run->standardOutput(), expectedReport(defaultFolder(), "3 nearest"));
-        EXPECT_TRUE(fs::is_empty(otherInstallation.path()));
+    for (const char* name : {"Images", "Sounds"}) {
+        for (const std::string& oldTarget :
+             {players.file(std::string("removed installation/") + name),
+              otherInstallation.path()}) {
+            SCOPED_TRACE(oldTarget);
+            fs::create_directories(defaultFolder());
+            fs::remove(defaultFolder() + "/" + name);
+            fs::create_directory_symlink(oldTarget, defaultFolder() + "/" + name);
+            ASSERT_EQ(launch({"HOME=" + home}), 0) << run->standardError();
+            EXPECT_EQ(run->standardOutput(), expectedReport(defaultFolder(), "3 nearest"));
+            EXPECT_TRUE(fs::is_empty(otherInstallation.path()));
+        }
     }
 }
 
@@ -161,6 +166,15 @@ TEST_F(LauncherTest, RefusesToStartWithoutAFullPathToTheHomeFolder) {
     }
 }
 
+// The game plays on in silence without its sounds, and so the launcher starts it.
+TEST_F(LauncherTest, StartsTheGameWithoutLinkingSoundsThatAreGone) {
+    fs::remove_all(package.sounds());
+    ASSERT_EQ(launch({"HOME=" + home}), 0) << run->standardError();
+    EXPECT_EQ(run->standardOutput(), "folder=" + fs::canonical(defaultFolder()).string() +
+                                         "\nimages=" + package.pictures() +
+                                         "\nsounds=not a link\nscaling=3 nearest\n");
+}
+
 TEST_F(LauncherTest, SaysWhatIsMissingWhenThePicturesAreGone) {
     fs::remove_all(package.pictures());
     EXPECT_EQ(launch({"HOME=" + home}), 1);
@@ -179,7 +193,8 @@ TEST(DesktopPackage, ControlFieldsNameAGameAndTheLibrariesItNeeds) {
     const std::string control = fields.standardOutput();
     EXPECT_NE(control.find("Package: stepfall\n"), std::string::npos) << control;
     EXPECT_NE(control.find("Section: games\n"), std::string::npos) << control;
-    for (const char* library : {"libsdl1.2debian", "libsdl-image1.2", "libsdl-gfx1.2-5", "libc6"}) {
+    for (const char* library :
+         {"libsdl1.2debian", "libsdl-image1.2", "libsdl-gfx1.2-5", "libsdl-mixer1.2", "libc6"}) {
         EXPECT_NE(control.find(std::string(" ") + library + " ("), std::string::npos)
             << library << " in " << control;
     }
@@ -247,6 +262,8 @@ TEST(DesktopPackage, GameStartedThroughTheLauncherKeepsThePlayersTableBetweenSta
         ASSERT_TRUE(game->waitFor(kEndTimeoutMs));
         EXPECT_EQ(game->termSignal(), 0);
         EXPECT_EQ(game->exitStatus(), 0) << game->standardError();
+        EXPECT_EQ(game->standardError().find("No sound"), std::string::npos)
+            << "the launched game found no sounds: " << game->standardError();
         ASSERT_TRUE(fs::is_regular_file(table)) << "start " << stoppedStart;
         EXPECT_EQ(readWholeFile(table), tableBefore) << "start " << stoppedStart;
         EXPECT_TRUE(fs::is_empty(elsewhere.path()));

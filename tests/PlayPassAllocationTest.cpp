@@ -125,7 +125,9 @@ HighScoreTable tenScores() {
 
 // Every level from a fixed seed, each after a name entry and a title menu, the player
 // hopping at random through falls, captures and completed levels; a game that ends is
-// laid out again before the next pass.
+// laid out again before the next pass. The sound effects play as in the program, on SDL's
+// dummy audio driver (whose thread is counted too); with the pauses instant, every channel
+// is soon busy, and a new effect takes the place of an old one.
 TEST_F(PlayPassAllocation, PlayPassesOnEveryLevelTakeNothingFromTheHeap) {
     SKIP_IN_SANITIZER_BUILD();
 // sdl12-compat calls itself SDL 1.2.50 and later; the classic SDL 1.2 ended at 1.2.15.
@@ -141,6 +143,8 @@ TEST_F(PlayPassAllocation, PlayPassesOnEveryLevelTakeNothingFromTheHeap) {
     // The record of pauses grows in the passes; room is made before counting starts.
     recordedDelays().reserve(4 * kPassesPerLevel);
     Game& game = shell->game;
+    ASSERT_TRUE(shell->sound.start());
+    game.listener = &shell->sound;
     game.playing = true;
     game.setUpLevel(kFirstLevel);
     for (int pass = 0; pass < kWarmUpPasses; ++pass) {

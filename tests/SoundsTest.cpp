@@ -46,7 +46,6 @@ TEST(Sounds, TheScriptGivesExactlyTheCommittedFiles) {
     TempDir out;
     ChildProcess script(
         {"/usr/bin/python3", sourceDirectory() + "/tools/make-sounds.py", out.path()}, out.path());
-    ASSERT_TRUE(script.start());
     ASSERT_EQ(runToEnd(script, 60000), 0) << script.standardError();
     const std::string committed = sourceDirectory() + "/Sounds";
     ASSERT_EQ(filesIn(out.path()), filesIn(committed));

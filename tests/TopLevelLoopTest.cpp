@@ -56,6 +56,9 @@ const InputCase kInputTable[] = {
     {"key released", [] { pushKeyUp(SDLK_UP); }, 0, 0, true, false},
     {"button released", [] { pushButtonUp(6); }, 0, 0, true, false},
     {"window closed", [] { pushQuit(); }, 0, 0, false, true},
+    {"M", [] { pushKeyDown(SDLK_m); }, 0, 0, true, false},
+    {"volume up", [] { pushButtonDown(16); }, 0, 0, true, false},
+    {"volume down", [] { pushButtonDown(17); }, 0, 0, true, false},
 };
 
 class LoopInputTest : public ScreenTest {};
@@ -65,9 +68,10 @@ TEST_F(LoopInputTest, EachEventDoesWhatTheControlsSay) {
         SCOPED_TRACE(c.what);
         Game game = gameInTheMiddle();
         HighScoreTable table;
+        SoundPlayer sound;
         bool quitRequested = false;
         c.push();
-        handlePendingInput(game, table, quitRequested);
+        handlePendingInput(game, table, sound, quitRequested);
         EXPECT_EQ(game.playerColumn, 2 + c.columnStep);
         EXPECT_EQ(game.playerRow, 1 + c.rowStep);
         EXPECT_EQ(game.playing, c.stillPlaying);
@@ -82,11 +86,12 @@ TEST_F(LoopInputTest, EachEventDoesWhatTheControlsSay) {
 TEST_F(LoopInputTest, QuitRequestEndsTheGameAndTheRunAfterThisPass) {
     Game game = gameInTheMiddle();
     HighScoreTable table;
+    SoundPlayer sound;
     bool quitRequested = false;
     pushQuit();
     pushKeyDown(SDLK_RIGHT);
     pushQuit();
-    handlePendingInput(game, table, quitRequested);
+    handlePendingInput(game, table, sound, quitRequested);
     EXPECT_FALSE(game.playing);
     EXPECT_EQ(game.playerColumn, 3);
     EXPECT_TRUE(quitRequested);
@@ -96,11 +101,12 @@ TEST_F(LoopInputTest, QuitRequestEndsTheGameAndTheRunAfterThisPass) {
 TEST_F(LoopInputTest, EventsBehindEscInTheSameBatchStillMoveThePlayer) {
     Game game = gameInTheMiddle();
     HighScoreTable table;
+    SoundPlayer sound;
     bool quitRequested = false;
     pushKeyDown(SDLK_ESCAPE);
     pushKeyDown(SDLK_RIGHT);
     pushButtonDown(6);
-    handlePendingInput(game, table, quitRequested);
+    handlePendingInput(game, table, sound, quitRequested);
     EXPECT_FALSE(game.playing);
     EXPECT_EQ(game.playerColumn, 4);
 }

@@ -27,7 +27,8 @@ What the game plays, and when (each with the frame that first shows it):
   * name-done.wav     - the name confirmed: two notes up a fourth.
   * game-start.wav    - a game started from the title menu: a quick rise.
 
-All are mono, 16-bit, 11,025 samples a second; the loudest sample of every one
+All are mono, 16-bit, 8,000 samples a second (the page carries them to every
+visitor, so they are kept small); the loudest sample of every one
 stays at most 6 dB under full scale.
 """
 
@@ -37,7 +38,7 @@ import struct
 import sys
 import wave
 
-SAMPLE_RATE = 11025
+SAMPLE_RATE = 8000
 # The loudest any effect may reach, as a fraction of full scale (-6 dBFS), and the
 # quieter level of the effects heard all the time.
 LOUD_PEAK = 0.5

@@ -20,6 +20,19 @@ EM_ASYNC_JS(void, copyScoreFileToBrowser, (), {
 });
 // clang-format on
 
+// The page's sound switch (sound.js) is on and the browser lets the page sound: its
+// AudioContext runs once the player has touched, clicked or pressed a key.
+// clang-format off
+EM_JS(int, pageSoundIsHeard, (), {
+    return Module.soundOn !== false && typeof SDL !== 'undefined' && !!SDL.audioContext &&
+           SDL.audioContext.state === 'running';
+});
+// clang-format on
+
+bool soundCanBeHeardNow() {
+    return pageSoundIsHeard() != 0;
+}
+
 void waitForNextPass(int ms) {
     waitForBeat(ms);
 }

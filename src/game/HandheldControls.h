@@ -11,6 +11,9 @@ constexpr Uint8 kButtonRight = 6;
 constexpr Uint8 kButtonStart = 8;
 constexpr Uint8 kButtonSelect = 9;
 constexpr Uint8 kButtonX = 14;
+// The GP2X's volume buttons, which the shell handles during play (never the game's rules).
+constexpr Uint8 kButtonVolumeUp = 16;
+constexpr Uint8 kButtonVolumeDown = 17;
 
 // A held key repeats after half a second, then every 30 ms.
 constexpr int kKeyRepeatDelayMs = 500;

@@ -9,3 +9,7 @@ void waitForNextPass(int ms) {
 
 // The save has already flushed data.dat to the disk.
 void keepScoreFile() {}
+
+bool soundCanBeHeardNow() {
+    return true;
+}

@@ -11,3 +11,8 @@ void waitForNextPass(int ms);
 // gone when its tab closes, so the page copies the table into the browser's own storage
 // and returns only once it is kept there; elsewhere the saved file is already on disk.
 void keepScoreFile();
+
+// Whether an effect started now would be heard. A browser plays nothing before the
+// player's first touch, click or key: the page skips effects until then rather than
+// letting them all burst out at once, and while its own sound switch is off.
+bool soundCanBeHeardNow();

@@ -8,6 +8,7 @@
 #include "gfx/PreparedPictures.h"
 #include "shell/Assets.h"
 #include "shell/HighScoreTable.h"
+#include "shell/SoundPlayer.h"
 
 constexpr const char* kScoreFilePath = "data.dat";
 
@@ -23,4 +24,6 @@ struct ShellState {
     Graphics graphics;
     // Drawn ahead at start-up on the screen, for the game's passes of play.
     PreparedPictures playPictures;
+    // The game's sound effects, heard as the game shows their events.
+    SoundPlayer sound;
 };

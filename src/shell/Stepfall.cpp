@@ -71,6 +71,9 @@ std::unique_ptr<ShellState> startStepfall(unsigned seed) {
     if (!startUp(*shell)) {
         return nullptr;
     }
+    // Sound is started on its own: a machine without any still plays, in silence.
+    shell->sound.start();
+    shell->game.listener = &shell->sound;
     showSplashScreen(*shell, shell->assets.nameScreenImage);
     // Drawing ahead takes a moment on a slow device and most of a tenth of a second in a
     // browser; the player spends it looking at the first splash screen, not at nothing.
@@ -86,6 +89,7 @@ bool runIsOver(const ShellState& shell) {
 int finishStepfall(ShellState& shell) {
     keepHighScores(shell.table);
     sync();
+    shell.sound.stop();
     SDL_Quit();
     chdir(kConsoleMenuFolder);
     execl(kConsoleMenuProgram, kConsoleMenuProgram, static_cast<char*>(nullptr));

@@ -56,11 +56,30 @@ void handleLoopEvent(Game& game, const SDL_Event& event, bool& quitPending) {
     }
 }
 
-void handlePendingInput(Game& game, HighScoreTable& table, bool& quitRequested) {
+bool handleSoundKey(SoundPlayer& sound, const SDL_Event& event) {
+    if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_m) {
+        sound.toggleOn();
+        return true;
+    }
+    if (event.type == SDL_JOYBUTTONDOWN && event.jbutton.button == kButtonVolumeUp) {
+        sound.stepVolumeUp();
+        return true;
+    }
+    if (event.type == SDL_JOYBUTTONDOWN && event.jbutton.button == kButtonVolumeDown) {
+        sound.stepVolumeDown();
+        return true;
+    }
+    return false;
+}
+
+void handlePendingInput(Game& game, HighScoreTable& table, SoundPlayer& sound,
+                        bool& quitRequested) {
     SDL_Event event;
     bool quitPending = false;
     while (SDL_PollEvent(&event) != 0) {
-        handleLoopEvent(game, event, quitPending);
+        if (!handleSoundKey(sound, event)) {
+            handleLoopEvent(game, event, quitPending);
+        }
     }
     // The run ends after this pass, and the ended game is settled here and now: its score
     // enters the table under the name the entry starts with and is saved, with no name
@@ -81,7 +100,7 @@ void runLoopPass(ShellState& shell) {
     } else {
         runTitleMenu(shell.game, shell.table, shell.screen, shell.quitRequested);
     }
-    handlePendingInput(shell.game, shell.table, shell.quitRequested);
+    handlePendingInput(shell.game, shell.table, shell.sound, shell.quitRequested);
     SDL_Flip(shell.screen);
     waitForNextPass(kLoopPauseMs);
     shell.frameCounter = nextFrameCounter(shell.frameCounter);

@@ -25,6 +25,9 @@ std::string splashSkipLibrary() {
 std::string saveMomentsLibrary() {
     return STEPFALL_SAVE_MOMENTS_LIBRARY;
 }
+std::string soundMomentsLibrary() {
+    return STEPFALL_SOUND_MOMENTS_LIBRARY;
+}
 const char* const kSplashScreensSkipped = "splash skip: skipped pauses of 4000 4000 ms\n";
 std::string saveLoopProgram() {
     return STEPFALL_SAVE_LOOP;

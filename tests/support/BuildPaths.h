@@ -19,6 +19,9 @@ std::string failVideoModeLibrary();
 std::string splashSkipLibrary();
 // Marks the moments a score is kept, for the tests that kill the program then.
 std::string saveMomentsLibrary();
+// Seeds the game with a fixed number and notes each sound effect started, for the tests
+// that listen to the mix.
+std::string soundMomentsLibrary();
 // What the splash skip says at the end of a run when the pauses it skipped were the two
 // splash screens' four seconds, as they should be.
 extern const char* const kSplashScreensSkipped;

@@ -17,6 +17,7 @@ public:
     std::string launcher() const { return installed("usr/games/stepfall"); }
     std::string program() const { return installed("usr/lib/games/stepfall/stepfall"); }
     std::string pictures() const { return installed("usr/share/games/stepfall/Images"); }
+    std::string sounds() const { return installed("usr/share/games/stepfall/Sounds"); }
 
 private:
     std::string root_;
