@@ -230,12 +230,20 @@ TEST_P(HandheldZipTest, ProgramIsStaticAndCarriesNoUnusedLibraryNorLoader) {
     }
     // Every request to load a shared object ends in the refusal linked in its place.
     EXPECT_EQ(symbols.count("__wrap__dl_open"), 1u);
+    // SDL_mixer's mixer is in, with OSS as the audio driver that SDL falls to.
+    for (const char* wanted : {"Mix_OpenAudio", "Mix_PlayChannelTimed", "DSP_bootstrap"}) {
+        EXPECT_EQ(symbols.count(wanted), 1u) << wanted;
+    }
 }
 
 TEST_P(HandheldZipTest, ReachesTheTitleMenuWithNoTargetRootAndSavesWhenStopped) {
     TempDir folder;
     copyProgramAndPictures(folder.path());
-    ChildProcess game(emulated("./stepfall"), folder.path(), {{"SDL_VIDEODRIVER", "dummy"}});
+    // SDL chooses its audio driver itself, as on a device: OSS, whose /dev/dsp is missing.
+    std::vector<std::string> command{"env", "-u", "SDL_AUDIODRIVER"};
+    const std::vector<std::string> program = emulated("./stepfall");
+    command.insert(command.end(), program.begin(), program.end());
+    ChildProcess game(command, folder.path(), {{"SDL_VIDEODRIVER", "dummy"}});
     ASSERT_TRUE(game.start());
     bool menuIsUp = false;
     for (int waited = 0; waited < kMenuTimeoutMs && !menuIsUp && game.running();
@@ -252,8 +260,16 @@ TEST_P(HandheldZipTest, ReachesTheTitleMenuWithNoTargetRootAndSavesWhenStopped) 
     ASSERT_TRUE(fs::exists(folder.file("data.dat")));
     EXPECT_EQ(readWholeFile(folder.file("data.dat")), "");
 
+    // No sound device here: said once (among qemu's log of the calls), and the game went
+    // on in silence.
+    const std::regex noSound("No sound: ");
+    EXPECT_EQ(std::distance(std::sregex_iterator(log.begin(), log.end(), noSound),
+                            std::sregex_iterator()),
+              1)
+        << log;
     const std::vector<std::string> opened = openedFiles(log);
     EXPECT_NE(std::find(opened.begin(), opened.end(), "Images/namescreen.png"), opened.end());
+    EXPECT_NE(std::find(opened.begin(), opened.end(), "/dev/dsp"), opened.end());
     for (const std::string& path : opened) {
         EXPECT_TRUE(isItsOwn(path)) << "opened " << path;
     }
