@@ -130,7 +130,8 @@ kill-loop: build
 
 # The cost of a pass: Google Benchmark on the dummy screen in one run, callgrind's
 # instruction counts split by code on the host's sdl12-compat and on the handheld's
-# classic SDL 1.2, what the handheld's enlarged screen adds to a pass (callgrind), the peak
+# classic SDL 1.2, what mixing the sound costs a second on the handheld's classic SDL 1.2
+# (callgrind), what the handheld's enlarged screen adds to a pass (callgrind), the peak
 # memory of a scripted run of the program, and the time of one save of the score table (on
 # the disk of build/). Each SDL's table
 # is also written to $(BENCH_BUILD_DIR)/pass-instructions-*.txt.
@@ -144,6 +145,7 @@ bench: build build-bench classic-sdl-root
 	scripts/count-pass-instructions --classic-sdl $(CLASSIC_SDL_ROOT) $(BENCH_BUILD_DIR) \
 	  >$(BENCH_BUILD_DIR)/pass-instructions-classic-sdl.txt; status=$$?; \
 	  cat $(BENCH_BUILD_DIR)/pass-instructions-classic-sdl.txt; exit $$status
+	scripts/count-mix-instructions --classic-sdl $(CLASSIC_SDL_ROOT) $(BENCH_BUILD_DIR)
 	scripts/count-flip-instructions $(BENCH_BUILD_DIR)
 	scripts/measure-peak-memory $(BUILD_DIR)
 	cd $(BUILD_DIR) && $(CURDIR)/$(BENCH_BUILD_DIR)/bench/save-bench

@@ -39,6 +39,7 @@ PlayBoard::PlayBoard()
     : shell_(std::make_unique<ShellState>()), boardAtStart_(std::make_unique<Game>()) {}
 
 PlayBoard::~PlayBoard() {
+    shell_->sound.stop();
     releaseAssets(shell_->assets);
     if (sdlStarted_) {
         SDL_Quit();
@@ -67,6 +68,13 @@ bool PlayBoard::open() {
         return false;
     }
     preparePlayPictures(shell);
+    // With its sound, as the program plays: audio started on its own after the screen (on
+    // SDL's dummy audio driver unless another is named), the game's events heard.
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    if (!shell.sound.start()) {
+        return false;
+    }
+    shell.game.listener = &shell.sound;
     std::srand(kMeasuredSeed);
     shell.game.playing = true;
     shell.game.setUpLevel(kMeasuredLevel);

@@ -13,8 +13,8 @@
 constexpr int kMeasuredLevel = 11;
 constexpr unsigned kMeasuredSeed = 11;
 
-// The program as it stands during play: the real pictures on the dummy 320 x 240 screen
-// and a level-11 game in progress. Every pass can start again from the same board, so
+// The program as it stands during play: the real pictures on the dummy 320 x 240 screen,
+// the sound player listening to the game, and a level-11 game in progress. Every pass can start again from the same board, so
 // that no pass ever ends in a fall, a capture or a completed level and its long pause.
 class PlayBoard {
 public:
@@ -23,8 +23,8 @@ public:
     PlayBoard(const PlayBoard&) = delete;
     PlayBoard& operator=(const PlayBoard&) = delete;
 
-    // Starts SDL on the dummy driver from the repository root, loads the pictures and
-    // lays out the board. False, with one line on standard error, when that fails.
+    // Starts SDL on the dummy drivers from the repository root, loads the pictures and
+    // the sounds and lays out the board. False, with one line on standard error, when that fails.
     bool open();
     ShellState& shell() { return *shell_; }
 
