@@ -20,11 +20,11 @@ if grep -q 'stepfall.sound=on' /proc/cmdline; then
   for module in $(cat /modules/sound-order); do
     insmod "/modules/$module"
   done
-  # The OSS emulation gives the game eight fragments of 2 kB rather than the two of 1 kB
-  # it asks for. With two, a moment in which the emulated processor is starved (two
-  # boards on a busy machine) empties the buffer, and after that underrun the emulated
-  # PL041 raises no more interrupts: the game's next write fails after 10 s and SDL
-  # falls silent.
+  # The OSS emulation gives the game eight fragments of 2 kB rather than the two small
+  # ones (one mixing buffer each) it asks for. With two, a moment in which the emulated
+  # processor is starved (two boards on a busy machine) empties the buffer, and after
+  # that underrun the emulated PL041 raises no more interrupts: the game's next write
+  # fails after 10 s and SDL falls silent.
   echo "stepfall 8 2048" >/proc/asound/card0/pcm0p/oss
 fi
 echo "board: sound devices: $(ls /dev/dsp 2>/dev/null | wc -l)"
