@@ -250,11 +250,12 @@ portmaster: handheld-aarch64 handheld-armhf
 
 handheld: handheld-armel handheld-armhf handheld-aarch64 portmaster
 
-# The port's screenshot until the emulated handheld's own replaces it: a level in play,
-# taken from the desktop program at twice the size, 640 x 480, into handheld/portmaster/.
+# The port's screenshot until the emulated handheld's own replaces it: the README's
+# picture of play (make screenshots), the desktop program's at twice the size, 640 x 480.
 port-screenshot: build
-	tools/make-port-screenshot $(BUILD_DIR)/stepfall $(BUILD_DIR)/tests/libsplash_skip.so \
-		handheld/portmaster/screenshot.png
+	tools/take-screenshots $(BUILD_DIR)/stepfall $(BUILD_DIR)/tests/libscreenshot_tour.so \
+		$(PORTMASTER_BUILD_DIR)/screenshots
+	cp $(PORTMASTER_BUILD_DIR)/screenshots/play.png handheld/portmaster/screenshot.png
 
 # Every target's unit tests under emulation: armhf on a Cortex-A7, armel on an ARM926,
 # aarch64 on a Cortex-A53; then the handheld's zips and the PortMaster port, unpacked and
