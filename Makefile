@@ -196,7 +196,7 @@ classic-sdl-root:
 
 arm-deps:
 	@scripts/install-deps g++-arm-linux-gnueabihf g++-arm-linux-gnueabi g++-aarch64-linux-gnu \
-		qemu-user-static zip unzip file
+		qemu-user-static zip unzip file procps
 
 build-armhf: arm-deps
 	scripts/make-arm-root armhf $(ARMHF_ROOT) $(ARMHF_PACKAGES)
