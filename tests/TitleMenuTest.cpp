@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -49,6 +50,21 @@ OwnedSurface expectedMenu(SDL_Surface* screen, Rgb fill, const Rows& rows) {
 class TitleMenuTest : public ScreenTest {
 protected:
     void runMenu() { runTitleMenu(game, table, screen, quitRequested); }
+    // Every visit to the menu reads the stored table afresh: these put the test's table
+    // there, in the working folder, from a fixture (none for a missing one) or as built.
+    void storeFixture(const std::string& fixture, const std::string& folder = ".") {
+        const std::filesystem::path stored = std::filesystem::path(folder) / kScoreFilePath;
+        std::filesystem::remove(stored);
+        const std::filesystem::path source = "tests/fixtures/" + fixture;
+        if (std::filesystem::exists(source)) {
+            std::filesystem::copy_file(source, stored);
+        }
+        table = loadedFixture(fixture);
+    }
+    void storeTable() {
+        std::remove(kScoreFilePath);
+        ASSERT_TRUE(table.save(kScoreFilePath));
+    }
 
     Game game;
     HighScoreTable table;
@@ -108,14 +124,18 @@ TEST_F(TitleMenuTest, OnlyAScoreThatBeatsTheTenthAsksForAName) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         clearRecordedDelays();
-        table = loadedFixture(c.fixture);
+        storeFixture(c.fixture);
         const size_t entriesBefore = table.entries.size();
         game.score = c.score;
         quitRequested = false;
         pushPresses({"quit"});
         runMenu();
         EXPECT_EQ(recordedDelays().empty(), !c.entered) << "the name entry pauses each pass";
-        EXPECT_EQ(table.entries.size(), entriesBefore + (c.entered ? 1 : 0));
+        // The table is then the stored one: the best ten, the new score among them.
+        const size_t storedCount = std::min<size_t>(entriesBefore + 1, kMaxHighScores);
+        EXPECT_EQ(table.entries.size(), c.entered ? storedCount : entriesBefore);
+        const Rows rows = rowsOf(table);
+        EXPECT_EQ(std::count(rows.begin(), rows.end(), Row(c.score, "AAA")), c.entered ? 1 : 0);
         EXPECT_EQ(game.score, c.entered ? 0 : c.score);
         EXPECT_TRUE(quitRequested);
         EXPECT_FALSE(game.playing);
@@ -128,12 +148,13 @@ TEST_F(TitleMenuTest, TypedNameEntersTheTableShowsAndTheGameStarts) {
     for (int i = 0; i < 10; ++i) {
         table.add(-100 - i, "NEG");
     }
+    storeTable();
     game.level = -1;
     pushBatchesDuringPauses({{"up", "right", "down", "space"}, {"space"}});
     runMenu();
 
     EXPECT_EQ(rowsOf(table).front(), Row(0, "B@A"));
-    EXPECT_EQ(table.entries.size(), 11u);
+    EXPECT_EQ(table.entries.size(), 10u) << "the stored ten, the lowest pushed out";
     EXPECT_EQ(game.score, 0);
     EXPECT_TRUE(game.playing);
     EXPECT_EQ(game.level, 1) << "level 1 is set up";
@@ -147,7 +168,7 @@ TEST_F(TitleMenuTest, TypedNameEntersTheTableShowsAndTheGameStarts) {
 }
 
 TEST_F(TitleMenuTest, ClosingTheWindowDuringTheNameEntryEntersTheScoreAndQuits) {
-    table = loadedFixture("eleven-records.dat");
+    storeFixture("eleven-records.dat");
     game.score = 500;
     pushBatchesDuringPauses({{"up", "quit", "up"}});
     runMenu();
@@ -173,12 +194,12 @@ TEST_F(TitleMenuTest, EnteredScoreIsSavedWhenTheEntryOpensAndAgainWithTheTypedNa
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        std::remove(kScoreFilePath);
         table = HighScoreTable{};
         for (int i = 0; i < 9; ++i) {
             table.add(100 - i, "OLD");
         }
         table.add(20, "TEN");
+        storeTable();
         game.score = c.score;
         quitRequested = false;
         Rows onDiskWhileTyping;
@@ -205,7 +226,8 @@ TEST_F(TitleMenuTest, EnteredScoreIsSavedWhenTheEntryOpensAndAgainWithTheTypedNa
         saved.load(kScoreFilePath);
         const Rows afterwards = rowsOf(saved);
         if (c.tenthWhileTyping.second.empty()) {
-            EXPECT_TRUE(afterwards.empty()) << "nothing is written";
+            EXPECT_EQ(afterwards, rowsOf(table)) << "nothing is written";
+            EXPECT_EQ(afterwards.back(), Row(20, "TEN"));
             continue;
         }
         ASSERT_EQ(onDiskWhileTyping.size(), 10u);
@@ -224,7 +246,7 @@ TEST_F(TitleMenuTest, DrawsTheBestTenAtTheirPlacesOnAFreshPictureEachPass) {
     OwnedSurface plainMenu = expectedMenu(screen, fill, {});
     for (const char* fixture : fixtures) {
         SCOPED_TRACE(fixture);
-        table = loadedFixture(fixture);
+        storeFixture(fixture);
         fillSurface(screen, fill.r, fill.g, fill.b);
         pushPresses({"quit"});
         runMenu();
@@ -238,8 +260,8 @@ TEST_F(TitleMenuTest, DrawsTheBestTenAtTheirPlacesOnAFreshPictureEachPass) {
 }
 
 TEST_F(TitleMenuTest, MissingPictureShowsTheListOnABlankScreen) {
-    table = loadedFixture("eleven-records.dat");
     TempDir gameFolderWithoutPictures;
+    storeFixture("eleven-records.dat", gameFolderWithoutPictures.path());
     const std::string repository = std::filesystem::current_path().string();
     ASSERT_EQ(chdir(gameFolderWithoutPictures.path().c_str()), 0);
     pushPresses({"quit"});
