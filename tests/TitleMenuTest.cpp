@@ -16,6 +16,7 @@
 #include "TestScreen.h"
 #include "gfx/Graphics.h"
 #include "gfx/ImageLoader.h"
+#include "shell/ScoreKeeping.h"
 #include "shell/ShellState.h"
 #include "shell/TitleMenu.h"
 
@@ -257,6 +258,24 @@ TEST_F(TitleMenuTest, DrawsTheBestTenAtTheirPlacesOnAFreshPictureEachPass) {
             EXPECT_GT(countDifferentPixels(screen, plainMenu.get(), kScoreX, kRowY[j], 8, 8), 0);
         }
     }
+}
+
+// Each visit reads the stored table afresh: a score that another window sharing the table
+// stored while this one played shows, though this run's own game did not enter.
+TEST_F(TitleMenuTest, ShowsScoresThatOtherRunsStoredSinceItsLastLook) {
+    const Rgb fill{20, 140, 60};
+    storeFixture("eleven-records.dat");
+    HighScoreTable otherRun;
+    ASSERT_TRUE(enterScore(otherRun, 105, "OTH").stored);
+    game.score = 20;  // equal to the tenth: this run's game does not enter
+    fillSurface(screen, fill.r, fill.g, fill.b);
+    pushPresses({"quit"});
+    runMenu();
+    const Rows shown = {{110, "N11"}, {105, "OTH"}, {100, "N10"}, {90, "N09"}, {80, "N08"},
+                        {70, "N07"},  {60, "N06"},  {50, "N05"},  {40, "N04"}, {30, "N03"}};
+    EXPECT_EQ(rowsOf(table), shown);
+    OwnedSurface expected = expectedMenu(screen, fill, shown);
+    EXPECT_EQ(countDifferentPixels(screen, expected.get()), 0);
 }
 
 TEST_F(TitleMenuTest, MissingPictureShowsTheListOnABlankScreen) {
