@@ -73,7 +73,6 @@ void ScoreFileLock::waitForLock() {
     };
     for (int pausedMs = 0;; pausedMs += kScoreLockRetryMs) {
         if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
-            locked = true;
             return;
         }
         if (errno == EINTR) {

@@ -27,13 +27,10 @@ public:
     ScoreFileLock(const ScoreFileLock&) = delete;
     ScoreFileLock& operator=(const ScoreFileLock&) = delete;
 
-    bool held() const { return fd >= 0 && locked; }
-
 private:
     void openLockFile();
     void waitForLock();
 
     std::string lockPath;
     int fd = -1;
-    bool locked = false;
 };

@@ -60,10 +60,6 @@ int countScore(const HighScoreTable& table, int score) {
 
 }  // namespace
 
-void readStoredScores(HighScoreTable& table) {
-    changeStoredScores(table, [](HighScoreTable&) { return false; });
-}
-
 EnteredScore enterScore(HighScoreTable& table, int score, const char* name) {
     EnteredScore entered;
     entered.score = score;

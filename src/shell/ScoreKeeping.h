@@ -22,9 +22,6 @@ struct EnteredScore {
     int placeAmongEqualScores = 0;
 };
 
-// Reads the stored table into table, as the runs sharing it have left it. Writes nothing.
-void readStoredScores(HighScoreTable& table);
-
 // Enters score under name when it beats the tenth of the stored table, and saves at once.
 // A score that does not qualify writes nothing. Either way table is then the stored one.
 EnteredScore enterScore(HighScoreTable& table, int score, const char* name);
