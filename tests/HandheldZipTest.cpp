@@ -34,13 +34,15 @@ constexpr int kLauncherStatus = 7;
 
 struct HandheldTarget {
     const char* arch;
+    const char* qemu;
     const char* qemuCpu;
     const char* triplet;
 };
 
 const HandheldTarget kTargets[] = {
-    {"armel", "arm926", "arm-linux-gnueabi"},
-    {"armhf", "cortex-a7", "arm-linux-gnueabihf"},
+    {"armel", "qemu-arm-static", "arm926", "arm-linux-gnueabi"},
+    {"armhf", "qemu-arm-static", "cortex-a7", "arm-linux-gnueabihf"},
+    {"aarch64", "qemu-aarch64-static", "cortex-a53", "aarch64-linux-gnu"},
 };
 
 // Symbols of the libraries the program must not carry, by what they would bring.
@@ -96,15 +98,16 @@ std::vector<std::string> openedFiles(const std::string& log) {
     return paths;
 }
 
-// The program's own files: its pictures, its sounds, its table, the table's replacement while it
-// is written, and its folder ("."), flushed after the replacement's rename. Beside them,
-// what the device's kernel gives: /proc/cpuinfo, where libjpeg-turbo looks up the
-// processor's features, and device nodes (framebuffer, console, joysticks). Nothing
-// else, least of all a library.
+// The program's own files: its pictures, its sounds, its table, the table's replacement
+// while it is written, the lock file that runs sharing the table take turns by, and its
+// folder ("."), flushed after the replacement's rename. Beside them, what the device's
+// kernel gives: /proc/cpuinfo, where libjpeg-turbo looks up the processor's features, and
+// device nodes (framebuffer, console, joysticks, sound). Nothing else, least of all a
+// library.
 bool isItsOwn(const std::string& path) {
     static const std::regex kOwn(
-        R"(Images/[a-z0-9]+\.(png|jpg)|Sounds/[a-z0-9-]+\.wav|data\.dat(\.tmp)?|\.|/proc/cpuinfo|)"
-        R"(/dev/[a-z0-9/]+)");
+        R"(Images/[a-z0-9]+\.(png|jpg)|Sounds/[a-z0-9-]+\.wav|data\.dat(\.tmp|\.lock)?|\.|)"
+        R"(/proc/cpuinfo|/dev/[a-z0-9/]+)");
     return std::regex_match(path, kOwn);
 }
 
@@ -143,8 +146,8 @@ protected:
 
     // The program under emulation with no target root: an empty folder as qemu's -L.
     std::vector<std::string> emulated(const std::string& program) {
-        return {"qemu-arm-static", "-cpu", GetParam().qemuCpu, "-L", emptyRoot.path(),
-                "-strace",         program};
+        return {GetParam().qemu, "-cpu", GetParam().qemuCpu, "-L", emptyRoot.path(),
+                "-strace",       program};
     }
 
     TempDir unpacked;
@@ -191,7 +194,13 @@ TEST_P(HandheldZipTest, HoldsTheFolderAPlayerCopies) {
         {"LGPL-2.1", "GNU LESSER GENERAL PUBLIC LICENSE"},
         {"GPL-3", "GNU GENERAL PUBLIC LICENSE"},
     };
-    std::vector<std::string> expected{"README.txt"};
+    // The game's own licence, as the repository gives it.
+    EXPECT_EQ(readWholeFile(gameFolder + "/licences/Stepfall.txt"),
+              readWholeFile(sourceDirectory() + "/LICENSE"));
+    EXPECT_NE(readWholeFile(gameFolder + "/licences/README.txt")
+                  .find("under the zlib licence: Stepfall.txt"),
+              std::string::npos);
+    std::vector<std::string> expected{"README.txt", "Stepfall.txt"};
     for (const auto& licence : kLicences) {
         expected.push_back(licence.file);
         EXPECT_NE(readWholeFile(gameFolder + "/licences/" + licence.file).find(licence.licence),
@@ -281,7 +290,7 @@ TEST_P(HandheldZipTest, RequestsForSharedObjectsAreRefusedWithoutOpeningOne) {
     const std::string root = handheldTargetRoot(GetParam().arch);
     ASSERT_TRUE(fs::exists(root)) << root;
     ChildProcess requests(
-        {"qemu-arm-static", "-cpu", GetParam().qemuCpu, "-L", root, "-strace",
+        {GetParam().qemu, "-cpu", GetParam().qemuCpu, "-L", root, "-strace",
          handheldBuildDirectory(GetParam().arch) + "/handheld/shared_object_requests"},
         "/");
     EXPECT_EQ(runToEnd(requests, kEndTimeoutMs), 0) << requests.standardError();

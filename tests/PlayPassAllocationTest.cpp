@@ -1,8 +1,11 @@
 // A pass of play takes nothing from the heap, on any level and whatever happens in it:
-// every call of malloc and its kin in the whole process, SDL's own inside its shared
-// libraries included, is counted while the passes run. The counting allocator stands in
-// for the C library's; the sanitizer build keeps its own allocator and skips these tests.
+// every call of malloc and its kin on the thread that runs the passes, SDL's own inside
+// its shared libraries included, is counted while the passes run. SDL's audio thread
+// mixes the sound effects on its own, beside the passes, and grows its queue once when a
+// busy machine makes it late; it is not counted. The counting allocator stands in for the
+// C library's; the sanitizer build keeps its own allocator and skips these tests.
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -20,15 +23,17 @@
 namespace {
 std::atomic<bool> counting{false};
 std::atomic<long> allocations{0};
+pthread_t countedThread;
 
-// Counts the allocations made while it lives.
+// Counts the allocations made on its own thread while it lives.
 class AllocationCount {
 public:
     AllocationCount() {
         allocations = 0;
-        counting = true;
+        countedThread = pthread_self();
+        counting.store(true, std::memory_order_release);
     }
-    ~AllocationCount() { counting = false; }
+    ~AllocationCount() { counting.store(false, std::memory_order_release); }
     long sinceStart() const { return allocations; }
 };
 }  // namespace
@@ -36,7 +41,7 @@ public:
 #if !defined(__SANITIZE_ADDRESS__)
 namespace {
 void countAllocation() {
-    if (counting.load(std::memory_order_relaxed)) {
+    if (counting.load(std::memory_order_acquire) && pthread_equal(pthread_self(), countedThread)) {
         allocations.fetch_add(1, std::memory_order_relaxed);
     }
 }

@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <climits>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -19,6 +22,7 @@
 #include "ShellWithPictures.h"
 #include "TestScreen.h"
 #include "shell/Stepfall.h"
+#include "shell/StoppablePause.h"
 #include "shell/TopLevelLoop.h"
 
 namespace {
@@ -206,9 +210,127 @@ TEST_F(ShellTest, ScoreFileIsCreatedAtQuitWhenThereWasNone) {
     EXPECT_EQ(platformCalls.front(), "sync");
 }
 
+// A handheld's exit hotkey (PortMaster's gptokeyb) sends SIGTERM during play and kills
+// the program three seconds later. The game in play is settled and entered in the table,
+// which is whole on disk, and SDL is shut down, well within that time: here, where the
+// loop's 50 ms pauses are instant, the program's own work from the signal to the end.
+TEST_F(ShellTest, StoppedDuringPlayTheGameIsSavedWellWithinTheHotkeysThreeSeconds) {
+    constexpr int kPlayPasses = 20;
+    constexpr long long kWellWithinMs = 1500;
+    const std::unique_ptr<ShellState> shell = startStepfall(7);
+    ASSERT_NE(shell, nullptr);
+    inputWhileMenuWaits = [] { pushKeyDown(SDLK_SPACE); };
+    for (int pass = 0; pass <= kPlayPasses; ++pass) {
+        runLoopPass(*shell);
+    }
+    ASSERT_TRUE(shell->game.playing);
+    ASSERT_FALSE(std::filesystem::exists(folder.scoreFile()));
+    shell->game.score = 1200;  // points the game in play has earned
+
+    const auto signalled = std::chrono::steady_clock::now();
+    ASSERT_EQ(raise(SIGTERM), 0);
+    while (!runIsOver(*shell)) {
+        runLoopPass(*shell);
+    }
+    EXPECT_EQ(finishStepfall(*shell), 0);
+    const long long endedMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                  std::chrono::steady_clock::now() - signalled)
+                                  .count();
+    EXPECT_LT(endedMs, kWellWithinMs);
+    RecordProperty("msFromSignalToEnd", static_cast<int>(endedMs));
+    std::printf("settled, saved and shut down %lld ms after SIGTERM\n", endedMs);
+    EXPECT_EQ(readWholeFile(folder.scoreFile()), "1200\nAAA\n");
+    EXPECT_EQ(platformCalls.front(), "sync");
+}
+
+// The pause after a fall lasts three seconds, as long as the exit hotkey waits before it
+// kills: a SIGTERM during it must not wait for its end. Counted from the delay during
+// which the signal comes, the program asks for one step of the pause and the loop's own
+// pause before it ends, where a whole pause would take it past the kill.
+TEST_F(ShellTest, StoppedDuringThePauseAfterAFallTheRunEndsWithoutWaitingItOut) {
+    const std::unique_ptr<ShellState> shell = startStepfall(7);
+    ASSERT_NE(shell, nullptr);
+    inputWhileMenuWaits = [] { pushKeyDown(SDLK_SPACE); };
+    runLoopPass(*shell);
+    Game& game = shell->game;
+    ASSERT_TRUE(game.playing);
+    game.score = 300;
+    game.platforms[game.playerRow][game.playerColumn].present = false;
+
+    std::vector<Uint32> waitedFromTheSignal;
+    setDelayHook([&waitedFromTheSignal](Uint32 ms) {
+        if (waitedFromTheSignal.empty() && ms != 50) raise(SIGTERM);
+        waitedFromTheSignal.push_back(ms);
+    });
+    runLoopPass(*shell);
+    while (!runIsOver(*shell)) {
+        runLoopPass(*shell);
+    }
+    setDelayHook(nullptr);
+    EXPECT_EQ(game.lives, 2) << "the fall was settled";
+    EXPECT_EQ(waitedFromTheSignal, (std::vector<Uint32>{kStopCheckMs, 50}));
+    EXPECT_EQ(finishStepfall(*shell), 0);
+    EXPECT_EQ(readWholeFile(folder.scoreFile()), "300\nAAA\n");
+}
+
+// Under PortMaster the launcher sets STEPFALL_IGNORE_JOYSTICK=1: the pad's raw events
+// never reach SDL's queue, whatever their kind, while keys and a request to stop still
+// do. Any other value, or none, leaves the handheld's joystick as it always was.
+TEST_F(ShellTest, JoystickEventsAreKeptOffTheQueueOnlyWhenTheEnvironmentSaysOne) {
+    const struct {
+        const char* value;
+        bool ignored;
+    } cases[] = {{nullptr, false}, {"1", true}, {"0", false}, {"", false}, {"yes", false}};
+    const Uint8 joystickEvents[] = {SDL_JOYAXISMOTION, SDL_JOYBALLMOTION, SDL_JOYHATMOTION,
+                                    SDL_JOYBUTTONDOWN, SDL_JOYBUTTONUP};
+    const Uint8 otherEvents[] = {SDL_KEYDOWN, SDL_KEYUP, SDL_QUIT};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value == nullptr ? "unset" : std::string("\"") + c.value + "\"");
+        if (c.value == nullptr) {
+            unsetenv("STEPFALL_IGNORE_JOYSTICK");
+        } else {
+            setenv("STEPFALL_IGNORE_JOYSTICK", c.value, 1);
+        }
+        const std::unique_ptr<ShellState> shell = startStepfall(1);
+        ASSERT_NE(shell, nullptr);
+        // SDL passes every event its joystick and keyboard make through this filter.
+        const SDL_EventFilter filter = SDL_GetEventFilter();
+        auto queued = [filter](Uint8 type) {
+            SDL_Event event{};
+            event.type = type;
+            return filter == nullptr || filter(&event) != 0;
+        };
+        for (Uint8 type : joystickEvents) {
+            EXPECT_EQ(queued(type), !c.ignored) << "event type " << int(type);
+        }
+        for (Uint8 type : otherEvents) {
+            EXPECT_TRUE(queued(type)) << "event type " << int(type);
+        }
+        EXPECT_EQ(finishStepfall(*shell), 0);
+    }
+    unsetenv("STEPFALL_IGNORE_JOYSTICK");
+}
+
 // Start on the menu and a direction pressed right after it reach the game in the same
 // pass: the new game's player has moved before its first frame is drawn.
-class MenuToPlayTest : public ShellWithPicturesTest {};
+class MenuToPlayTest : public ShellWithPicturesTest {
+protected:
+    // chdir is wrapped in this file, so this process never left the folder it was started
+    // in: the menu's look at the stored table is made in a game folder of the test's own.
+    void SetUp() override {
+        ShellWithPicturesTest::SetUp();
+        char here[PATH_MAX];
+        ASSERT_NE(getcwd(here, sizeof here), nullptr);
+        previousFolder = here;
+        ASSERT_EQ(__real_chdir(folder.path().c_str()), 0);
+    }
+    void TearDown() override {
+        ASSERT_EQ(__real_chdir(previousFolder.c_str()), 0);
+        ShellWithPicturesTest::TearDown();
+    }
+    GameFolder folder;
+    std::string previousFolder;
+};
 
 TEST_F(MenuToPlayTest, DirectionPressedRightAfterStartMovesTheNewGamesPlayerAtOnce) {
     pushKeyDown(SDLK_RIGHT);  // queued before the menu: thrown away, not the choice

@@ -23,8 +23,8 @@ WEB = pathlib.Path(__file__).resolve().parent
 PROGRAM_FILES = ["stepfall.js", "stepfall.wasm", "stepfall.data"]
 OWN_FILES = ["index.html", "manifest.webmanifest", "service-worker.js",
              "icons/stepfall-180.png", "icons/stepfall-192.png", "icons/stepfall-512.png"]
-INLINED = ["touch-controls.css", "offline.js", "game-keys.js", "touch-controls.js", "pad.js",
-           "layout.js"]
+INLINED = ["touch-controls.css", "offline.js", "game-keys.js", "touch-controls.js", "sound.js",
+           "pad.js", "layout.js"]
 WORKER = "service-worker.js"
 PAGE = "index.html"
 VERSION_MARK = "@STEPFALL_PAGE_VERSION@"

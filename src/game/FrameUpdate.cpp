@@ -25,8 +25,8 @@ void tellShown(const Game& game, GameEvent event) {
 
 // Keys pressed during a pause are thrown away, so that they do not move the player on
 // the fresh board; a request to end the program is kept so that the scores are saved.
-void pause(Uint32 ms) {
-    SDL_Delay(ms);
+void pause(const Game& game, Uint32 ms) {
+    game.waitThroughPause(ms);
     discardPendingInput();
 }
 
@@ -47,7 +47,7 @@ void settleFall(Game& game) {
     game.setUpLevel(game.level);
     game.score = keptScore;
     game.lives = keptLives - 1;
-    pause(kPauseAfterFallMs);
+    pause(game, kPauseAfterFallMs);
 }
 
 // An enemy on the player's cell costs a life: the player goes back to a whole start
@@ -73,7 +73,7 @@ void settleCaptures(Game& game) {
         sendEnemyBack(game, enemy);
         game.playerColumn = kStartColumn;
         game.playerRow = startRow(game);
-        pause(kPauseAfterCaptureMs);
+        pause(game, kPauseAfterCaptureMs);
     }
 }
 
@@ -86,7 +86,7 @@ void settleCompletion(Game& game) {
         return;
     }
     tellShown(game, game.level == kLastLevel ? GameEvent::GameWon : GameEvent::LevelCompleted);
-    pause(kPauseAfterLevelMs);
+    pause(game, kPauseAfterLevelMs);
     game.setUpLevel(game.level + 1);
     game.score += kLevelCompletedPoints;
 }

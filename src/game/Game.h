@@ -82,6 +82,10 @@ public:
     // pictures are, by whoever answers them with sound. With nobody listening the game
     // plays and draws just the same.
     GameListener* listener = nullptr;
+    // Waits through the pause after a fall, a capture or a completed level. The shell
+    // gives a wait that a request to end the program cuts short; on its own the game
+    // simply waits.
+    void (*waitThroughPause)(Uint32 ms) = SDL_Delay;
 
     // Lays out the given level; a number outside 1 to 15 ends the game instead.
     void setUpLevel(int level);

@@ -9,7 +9,9 @@
 
 #include "game/HandheldControls.h"
 #include "game/PlayPictures.h"
+#include "shell/JoystickInput.h"
 #include "shell/ScoreKeeping.h"
+#include "shell/StoppablePause.h"
 #include "shell/TopLevelLoop.h"
 
 namespace {
@@ -40,7 +42,7 @@ bool startUp(ShellState& shell) {
     }
     SDL_WM_SetCaption(kWindowTitle, kWindowTitle);
     // On the handheld its controls are this joystick; elsewhere the keyboard serves.
-    SDL_JoystickOpen(0);
+    setUpJoystick();
     if (!loadPictures(shell)) {
         releaseAssets(shell.assets);
         SDL_Quit();
@@ -67,6 +69,7 @@ std::unique_ptr<ShellState> startStepfall(unsigned seed) {
     std::srand(seed);
     // The game grid is large; it lives on the heap rather than the stack.
     auto shell = std::make_unique<ShellState>();
+    shell->game.waitThroughPause = waitUnlessStopped;
     shell->table.load(kScoreFilePath);
     if (!startUp(*shell)) {
         return nullptr;
