@@ -27,6 +27,14 @@ ARMHF_SDL12_ROOT := $(STEPFALL_CACHE)/armhf-sdl12-root
 CLASSIC_SDL_ROOT := $(STEPFALL_CACHE)/amd64-sdl12-root
 # The emulated handheld's kernel and busybox.
 HANDHELD_SYSTEM_ROOT := $(STEPFALL_CACHE)/armhf-system-root
+# The emulated aarch64 handheld's kernel, busybox, bash and C library, and the libraries
+# its firmware gives gptokeyb.
+ARM64_SYSTEM_ROOT := $(STEPFALL_CACHE)/arm64-system-root
+# PortMaster's runtime files (control.txt, device_info.txt, funcs.txt, PortMasterDialog.txt,
+# gamecontrollerdb.txt) and its gptokeyb built for aarch64, which the aarch64 handheld's
+# card holds beside the port. They are PortMaster's, not this repository's: put there by
+# hand, and the tests through the port's launcher are skipped while they are missing.
+PORTMASTER_DIR := $(STEPFALL_CACHE)/portmaster-aarch64
 # Every build compiles through Debian's ccache: a build compiles only what no build of any
 # clone has compiled before.
 COMPILE_CACHE := $(STEPFALL_CACHE)/ccache
@@ -235,16 +243,26 @@ HANDHELD_SYSTEM_TEST_ENV := STEPFALL_SYSTEM_ROOT=$(HANDHELD_SYSTEM_ROOT) \
 	STEPFALL_HANDHELD_SYSTEM_DIR=$(CURDIR)/$(HANDHELD_SYSTEM_DIR) \
 	STEPFALL_DIST_DIR=$(CURDIR)/$(DIST_DIR) \
 	STEPFALL_NATIVE_PROGRAM=$(CURDIR)/$(BUILD_DIR)/stepfall \
-	STEPFALL_SCREEN_CAPTURE_LIBRARY=$(CURDIR)/$(BUILD_DIR)/tests/libscreen_capture.so
+	STEPFALL_SCREEN_CAPTURE_LIBRARY=$(CURDIR)/$(BUILD_DIR)/tests/libscreen_capture.so \
+	STEPFALL_ARM64_SYSTEM_ROOT=$(ARM64_SYSTEM_ROOT) \
+	STEPFALL_PORTMASTER_DIR=$(PORTMASTER_DIR)
+# What the aarch64 handheld's system holds: Debian's arm64 kernel, busybox and bash, and
+# the C and C++ libraries and SDL 2 that a firmware gives PortMaster's gptokeyb.
+ARM64_SYSTEM_PACKAGES := linux-image-arm64 busybox-static bash-static libc6 libstdc++6 \
+	libsdl2-2.0-0
 
+# qemu-system-arm holds qemu-system-aarch64 too; the aarch64 C compiler builds the
+# aarch64 handheld's virtual pad.
 handheld-system-deps:
-	@scripts/install-deps qemu-system-arm dosfstools mtools kmod device-tree-compiler python3-pil
+	@scripts/install-deps qemu-system-arm dosfstools mtools kmod device-tree-compiler python3-pil \
+		gcc-aarch64-linux-gnu
 
 test-handheld-system: handheld build handheld-system-deps
 	@$(MAKE) --no-print-directory run-test-handheld-system
 
 run-test-handheld-system: handheld-system-deps
 	scripts/make-arm-root armhf $(HANDHELD_SYSTEM_ROOT) linux-image-armmp busybox-static
+	scripts/make-arm-root arm64 $(ARM64_SYSTEM_ROOT) $(ARM64_SYSTEM_PACKAGES)
 	$(HANDHELD_SYSTEM_TEST_ENV) /usr/bin/python3 -m unittest discover -s tests/board \
 		-t tests/board -v
 

@@ -209,10 +209,10 @@ class Player:
 
         self.wait_for(moved, PLAY_TIMEOUT_S, f"hop {key}", "hop")
 
-    def finish_level_one_and_leave(self, title, keep_frames):
-        """Starts games until one reaches the exit by the safest way the board leaves; then
-        leaves the game with ESC, which brings the name entry for its points. Each game
-        whose board has no safe way is left at once (no points, back to the title)."""
+    def finish_level_one(self, title, keep_frames):
+        """Starts games until one reaches the exit by the safest way the board leaves, and
+        returns once the next level is up. Each game whose board has no safe way is left at
+        once (no points, back to the title)."""
         for attempt in range(LEVEL_ATTEMPTS):
             picture = self.start_game()
             if keep_frames and attempt == 0:
@@ -224,6 +224,16 @@ class Player:
                     time.sleep(HOP_INTERVAL_S)
                     self.board.sendkey(key)
                 time.sleep(LEVEL_END_S)
+                return
+            self.board.sendkey("esc")
+            self.wait_for_screen(title, NEXT_SCREEN_TIMEOUT_S, "title-menu-again")
+        raise AssertionError(f"{self.board.name}: no game of {LEVEL_ATTEMPTS} reached the exit")
+
+    def finish_level_one_and_leave(self, title, keep_frames):
+        """Level one to its exit, then ESC, which brings the name entry for its points; a
+        game that lost its points on the way ends on the title menu and is played again."""
+        for attempt in range(LEVEL_ATTEMPTS):
+            self.finish_level_one(title, keep_frames and attempt == 0)
             self.board.sendkey("esc")
             picture, _, _ = self.wait_for(
                 lambda p: self.is_name_entry(p) or self.is_title(p, title), NEXT_SCREEN_TIMEOUT_S,
@@ -232,7 +242,7 @@ class Player:
                 if keep_frames:
                     self.board.keep_as("name-entry")
                 return
-        raise AssertionError(f"{self.board.name}: no game of {LEVEL_ATTEMPTS} reached the exit")
+        raise AssertionError(f"{self.board.name}: no game of {LEVEL_ATTEMPTS} kept its points")
 
     def type_name(self):
         for key in NAME_KEYS:
