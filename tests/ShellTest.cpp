@@ -206,6 +206,44 @@ TEST_F(ShellTest, ScoreFileIsCreatedAtQuitWhenThereWasNone) {
     EXPECT_EQ(platformCalls.front(), "sync");
 }
 
+// Under PortMaster the launcher sets STEPFALL_IGNORE_JOYSTICK=1: the pad's raw events
+// never reach SDL's queue, whatever their kind, while keys and a request to stop still
+// do. Any other value, or none, leaves the handheld's joystick as it always was.
+TEST_F(ShellTest, JoystickEventsAreKeptOffTheQueueOnlyWhenTheEnvironmentSaysOne) {
+    const struct {
+        const char* value;
+        bool ignored;
+    } cases[] = {{nullptr, false}, {"1", true}, {"0", false}, {"", false}, {"yes", false}};
+    const Uint8 joystickEvents[] = {SDL_JOYAXISMOTION, SDL_JOYBALLMOTION, SDL_JOYHATMOTION,
+                                    SDL_JOYBUTTONDOWN, SDL_JOYBUTTONUP};
+    const Uint8 otherEvents[] = {SDL_KEYDOWN, SDL_KEYUP, SDL_QUIT};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value == nullptr ? "unset" : std::string("\"") + c.value + "\"");
+        if (c.value == nullptr) {
+            unsetenv("STEPFALL_IGNORE_JOYSTICK");
+        } else {
+            setenv("STEPFALL_IGNORE_JOYSTICK", c.value, 1);
+        }
+        const std::unique_ptr<ShellState> shell = startStepfall(1);
+        ASSERT_NE(shell, nullptr);
+        // SDL passes every event its joystick and keyboard make through this filter.
+        const SDL_EventFilter filter = SDL_GetEventFilter();
+        auto queued = [filter](Uint8 type) {
+            SDL_Event event{};
+            event.type = type;
+            return filter == nullptr || filter(&event) != 0;
+        };
+        for (Uint8 type : joystickEvents) {
+            EXPECT_EQ(queued(type), !c.ignored) << "event type " << int(type);
+        }
+        for (Uint8 type : otherEvents) {
+            EXPECT_TRUE(queued(type)) << "event type " << int(type);
+        }
+        EXPECT_EQ(finishStepfall(*shell), 0);
+    }
+    unsetenv("STEPFALL_IGNORE_JOYSTICK");
+}
+
 // Start on the menu and a direction pressed right after it reach the game in the same
 // pass: the new game's player has moved before its first frame is drawn.
 class MenuToPlayTest : public ShellWithPicturesTest {};

@@ -55,7 +55,7 @@ protected:
     bool quitRequested = false;
 };
 
-TEST_F(TitleMenuTest, SpaceAndStartStartEscSelectAndClosingTheWindowQuit) {
+TEST_F(TitleMenuTest, SpaceEnterAndStartStartEscSelectAndClosingTheWindowQuit) {
     const Presses waitOn = {"up", "down", "left", "right",  "b0",  "b2",   "b4", "b6",
                             "b1", "b14",  "a",    "^space", "^b8", "^esc", "^b9"};
     const struct {
@@ -65,6 +65,8 @@ TEST_F(TitleMenuTest, SpaceAndStartStartEscSelectAndClosingTheWindowQuit) {
         int leftForTheGame;
     } cases[] = {
         {"space", {"space"}, kStart, 0},
+        {"Enter", {"enter"}, kStart, 0},
+        {"the keypad's Enter", {"keypad-enter"}, kStart, 0},
         {"Start, on any joystick", {"b8@1"}, kStart, 0},
         {"ESC", {"esc"}, kQuit, 0},
         {"Select", {"b9"}, kQuit, 0},

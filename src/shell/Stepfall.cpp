@@ -9,6 +9,7 @@
 
 #include "game/HandheldControls.h"
 #include "game/PlayPictures.h"
+#include "shell/JoystickInput.h"
 #include "shell/ScoreKeeping.h"
 #include "shell/TopLevelLoop.h"
 
@@ -40,7 +41,7 @@ bool startUp(ShellState& shell) {
     }
     SDL_WM_SetCaption(kWindowTitle, kWindowTitle);
     // On the handheld its controls are this joystick; elsewhere the keyboard serves.
-    SDL_JoystickOpen(0);
+    setUpJoystick();
     if (!loadPictures(shell)) {
         releaseAssets(shell.assets);
         SDL_Quit();

@@ -56,6 +56,10 @@ void drawScoreList(Graphics& graphics, SDL_Surface* target, const HighScoreTable
 
 int choiceForKey(SDLKey key) {
     switch (key) {
+        // Enter is the Start button of today's handhelds that send keys (OpenDingux's
+        // and Miyoo's layouts, gptokeyb's own default).
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
         case SDLK_SPACE: return kChoiceStart;
         case SDLK_ESCAPE: return kChoiceQuit;
         default: return kNoChoice;
