@@ -246,9 +246,9 @@ HANDHELD_SYSTEM_TEST_ENV := STEPFALL_SYSTEM_ROOT=$(HANDHELD_SYSTEM_ROOT) \
 	STEPFALL_SCREEN_CAPTURE_LIBRARY=$(CURDIR)/$(BUILD_DIR)/tests/libscreen_capture.so \
 	STEPFALL_ARM64_SYSTEM_ROOT=$(ARM64_SYSTEM_ROOT) \
 	STEPFALL_PORTMASTER_DIR=$(PORTMASTER_DIR)
-# What the aarch64 handheld's system holds: Debian's arm64 kernel, busybox and bash, and
+# What the aarch64 handheld's system holds: Debian's arm64 kernel, busybox, bash, procps and
 # the C and C++ libraries and SDL 2 that a firmware gives PortMaster's gptokeyb.
-ARM64_SYSTEM_PACKAGES := linux-image-arm64 busybox-static bash-static libc6 libstdc++6 \
+ARM64_SYSTEM_PACKAGES := linux-image-arm64 busybox-static bash-static procps libc6 libstdc++6 \
 	libsdl2-2.0-0
 
 # qemu-system-arm holds qemu-system-aarch64 too; the aarch64 C compiler builds the

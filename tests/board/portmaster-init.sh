@@ -19,6 +19,12 @@ mount -t sysfs sysfs /sys
 mount -t devtmpfs devtmpfs /dev
 mkdir -p /dev/shm
 mount -t tmpfs tmpfs /dev/shm
+# What a firmware's device manager makes, and bash's process substitution (the launcher's
+# log) needs.
+ln -s /proc/self/fd /dev/fd
+ln -s /proc/self/fd/0 /dev/stdin
+ln -s /proc/self/fd/1 /dev/stdout
+ln -s /proc/self/fd/2 /dev/stderr
 mount -t tmpfs tmpfs /tmp
 for module in $(cat /modules/order); do
   insmod "/modules/$module"
@@ -41,14 +47,17 @@ mkfifo /tmp/pad
 /virtual-pad /tmp/pad &
 pad=$!
 
-# The game: the process whose program is a file of the port's folder on the card.
-game_pid() {
+# The processes whose program is a file matching this pattern.
+running_from() {
   for exe in /proc/[0-9]*/exe; do
     case "$(readlink "$exe" 2>/dev/null)" in
-      /roms/ports/stepfall/*) pid=${exe#/proc/}; echo "${pid%/exe}"; return ;;
+      $1) pid=${exe#/proc/}; echo "${pid%/exe}" ;;
     esac
   done
 }
+
+# The game: the process whose program is a file of the port's folder on the card.
+game_pid() { running_from '/roms/ports/stepfall/*' | head -n 1; }
 
 # Select + Start, gptokeyb's hotkey exit; then how long the game took to end, in
 # hundredths of a second by the kernel's clock.
@@ -78,7 +87,7 @@ commands() {
       stop-gptokeyb)
         pkill -9 -f gptokeyb
         sleep 0.3
-        echo "board: gptokeyb processes left: $(pgrep -f gptokeyb | wc -l)" ;;
+        echo "board: gptokeyb processes left: $(running_from /roms/ports/PortMaster/gptokeyb | wc -w)" ;;
       program-inputs)
         game=$(game_pid)
         echo "board: game $game holds: $(ls -l "/proc/$game/fd" 2>/dev/null | awk '/\/dev\/input\// { print $NF }' | sort | tr '\n' ' ')" ;;

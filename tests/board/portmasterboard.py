@@ -42,6 +42,8 @@ PAD_BUTTON_FOR_KEY = {"spc": "a", "esc": "select", "up": "up", "down": "down",
 # Select).
 GP2X_BUTTON_FOR_KEY = {"spc": "guide", "esc": "l3", "up": "a", "left": "x", "down": "l1",
                        "right": "select"}
+# The firmware's name, as PortMaster's device_info.txt reads it.
+OS_RELEASE = 'NAME="Stepfall test handheld"\nID=stepfall-test-handheld\n'
 # ELF's machine numbers of the port's two programs.
 MACHINES = {40: "armhf", 183: "aarch64"}
 
@@ -118,12 +120,19 @@ class PortMasterParts:
 
     def system_files(self):
         """What the firmware itself provides beyond busybox: bash (PortMaster's files are
-        bash), the pad, and the 64-bit C library with its loader, by whose presence
+        bash), procps's pkill and pgrep, the pad, and the 64-bit C library with its loader, by whose presence
         PortMaster tells an aarch64 device and which its gptokeyb runs on, with the
         libraries gptokeyb needs (SDL 2 and libevdev, as firmwares ship them)."""
         files = [("bin/bash", 0o100755, (self.root / "bin" / "bash-static").read_bytes()),
+                 ("etc/os-release", 0o100644, OS_RELEASE.encode()),
                  ("virtual-pad", 0o100755, self.pad.read_bytes())]
-        libraries = shared_libraries(self.root, ["ld-linux-aarch64.so.1", "libc.so.6"])
+        # busybox has no pkill or pgrep, which gptokeyb's hotkey exit and PortMaster's
+        # pm_finish use: a firmware has procps's.
+        for tool in ("pkill", "pgrep"):
+            files.append((f"usr/bin/{tool}", 0o100755,
+                          (self.root / "usr" / "bin" / tool).read_bytes()))
+        libraries = shared_libraries(self.root, ["ld-linux-aarch64.so.1", "libc.so.6",
+                                                 self.root / "usr" / "bin" / "pgrep"])
         gptokeyb = portmaster_folder() / "gptokeyb"
         if gptokeyb.is_file():
             shared_libraries(self.root, [gptokeyb], libraries)

@@ -125,7 +125,7 @@ def raw_pad_run(parts, box):
         time.sleep(RAW_PRESS_INTERVAL_S)
     board.wait_for_serial(rf"pad: press {RAW_PRESSES[-1]} ", END_TIMEOUT_S)
     time.sleep(RAW_SETTLE_S)
-    result["after"] = player_position(player.look("after-raw-presses"))
+    result["after"] = player_position(player.look("after-raw-presses")[0])
     board.keep_as("after-raw-presses")
     board.cut_power()
     return result
