@@ -66,9 +66,8 @@ hotkey_exit() {
   echo "hold select" >/tmp/pad
   sleep 0.2
   echo "press start 200" >/tmp/pad
-  sleep 0.1
-  echo "release select" >/tmp/pad
   pressed=$(uptime_s)
+  (sleep 0.4; echo "release select" >/tmp/pad) &
   while [ -n "$before" ] && [ -d "/proc/$before" ] && [ "$(cut -d' ' -f3 "/proc/$before/stat")" != Z ]; do
     if [ "$(awk -v a="$(uptime_s)" -v b="$pressed" 'BEGIN { print (a - b > 10) }')" = 1 ]; then
       echo "board: game still running 10 s after the hotkey"
