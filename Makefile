@@ -10,8 +10,12 @@ FUZZ_BUILD_DIR := build-fuzz
 BENCH_BUILD_DIR := build-bench
 ARMHF_BUILD_DIR := build-armhf
 ARMEL_BUILD_DIR := build-armel
+AARCH64_BUILD_DIR := build-aarch64
 HANDHELD_BUILD_DIR = build-handheld-$(1)
 DIST_DIR := dist
+# make handheld: the PortMaster port, assembled from both handheld programs.
+PORTMASTER_ZIP := $(DIST_DIR)/stepfall-portmaster.zip
+PORTMASTER_BUILD_DIR := build-portmaster
 # make test-handheld-system: the emulated handheld's boots, cards and screendumps.
 HANDHELD_SYSTEM_DIR := build-handheld-system
 # make web: the page itself, and CMake's own files beside it.
@@ -24,6 +28,8 @@ STEPFALL_CACHE := $(or $(XDG_CACHE_HOME),$(HOME)/.cache)/stepfall
 ARMHF_ROOT := $(STEPFALL_CACHE)/armhf-root
 ARMEL_ROOT := $(STEPFALL_CACHE)/armel-root
 ARMHF_SDL12_ROOT := $(STEPFALL_CACHE)/armhf-sdl12-root
+# 64-bit ARM: one root with classic SDL 1.2 for both the unit tests and the static program.
+AARCH64_ROOT := $(STEPFALL_CACHE)/arm64-root
 CLASSIC_SDL_ROOT := $(STEPFALL_CACHE)/amd64-sdl12-root
 # The emulated handheld's kernel and busybox.
 HANDHELD_SYSTEM_ROOT := $(STEPFALL_CACHE)/armhf-system-root
@@ -52,8 +58,8 @@ SOAK_PASSES ?= 200000
 SOAK_SEED ?= $(shell date +%s)
 
 .PHONY: all deps build build-asan build-bench play test package fuzz kill-loop bench soak \
-	memcheck clean arm-deps arm build-armhf build-armel test-arm handheld handheld-armel \
-	handheld-armhf classic-sdl-root web-deps web play-web test-web bench-web \
+	memcheck clean arm-deps arm build-armhf build-armel build-aarch64 test-arm handheld \
+	handheld-armel handheld-armhf handheld-aarch64 portmaster port-screenshot classic-sdl-root web-deps web play-web test-web bench-web \
 	run-test run-test-web run-test-arm handheld-system-deps test-handheld-system \
 	run-test-handheld-system
 
@@ -71,7 +77,11 @@ build: deps
 		-DSTEPFALL_HANDHELD_ARMEL_ROOT=$(ARMEL_ROOT) \
 		-DSTEPFALL_HANDHELD_ARMHF_ZIP=$(CURDIR)/$(DIST_DIR)/stepfall-armhf.zip \
 		-DSTEPFALL_HANDHELD_ARMHF_BUILD_DIR=$(CURDIR)/$(call HANDHELD_BUILD_DIR,armhf) \
-		-DSTEPFALL_HANDHELD_ARMHF_ROOT=$(ARMHF_SDL12_ROOT)
+		-DSTEPFALL_HANDHELD_ARMHF_ROOT=$(ARMHF_SDL12_ROOT) \
+		-DSTEPFALL_HANDHELD_AARCH64_ZIP=$(CURDIR)/$(DIST_DIR)/stepfall-aarch64.zip \
+		-DSTEPFALL_HANDHELD_AARCH64_BUILD_DIR=$(CURDIR)/$(call HANDHELD_BUILD_DIR,aarch64) \
+		-DSTEPFALL_HANDHELD_AARCH64_ROOT=$(AARCH64_ROOT) \
+		-DSTEPFALL_PORTMASTER_ZIP=$(CURDIR)/$(PORTMASTER_ZIP)
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 build-asan: deps
@@ -157,11 +167,13 @@ soak: build-asan
 memcheck: build
 	./$(BUILD_DIR)/tests/ProgramFootprintTest --gtest_filter='*Memcheck*'
 
-# The handheld: 32-bit ARM Linux, built with Debian's cross compilers against target
-# roots of Debian's ARM packages that scripts/make-arm-root assembles once in the
-# user's cache, and tested under qemu's user-mode emulation. armhf (ARMv7, hard float)
-# has SDL 1.2 as sdl12-compat over SDL 2, like a current handheld; armel is built for
-# an ARM9 (ARMv5TE) and has Debian's classic SDL 1.2, whose SDL 2 needs ARMv6.
+# The handheld: ARM Linux, built with Debian's cross compilers against target roots of
+# Debian's ARM packages that scripts/make-arm-root assembles once in the user's cache, and
+# tested under qemu's user-mode emulation. armhf (32-bit ARMv7, hard float) has SDL 1.2 as
+# sdl12-compat over SDL 2, like a current handheld; armel is built for an ARM9 (ARMv5TE)
+# and has Debian's classic SDL 1.2, whose SDL 2 needs ARMv6; aarch64 (64-bit ARMv8, the
+# user space of most of today's handhelds) has classic SDL 1.2 too, in the one root that
+# its static program needs as well.
 ARM_PACKAGES := libsdl-image1.2-dev libsdl-gfx1.2-dev libgtest-dev libc6-dev libstdc++6
 ARMHF_PACKAGES := libsdl1.2-compat-dev $(ARM_PACKAGES)
 # Debian's classic SDL 1.2: the armel root, and the handheld's static armhf build.
@@ -178,8 +190,8 @@ classic-sdl-root:
 	scripts/make-arm-root amd64 $(CLASSIC_SDL_ROOT) libsdl1.2debian
 
 arm-deps:
-	@scripts/install-deps g++-arm-linux-gnueabihf g++-arm-linux-gnueabi qemu-user-static \
-		zip unzip file
+	@scripts/install-deps g++-arm-linux-gnueabihf g++-arm-linux-gnueabi g++-aarch64-linux-gnu \
+		qemu-user-static zip unzip file
 
 build-armhf: arm-deps
 	scripts/make-arm-root armhf $(ARMHF_ROOT) $(ARMHF_PACKAGES)
@@ -193,14 +205,21 @@ build-armel: arm-deps
 		-DSTEPFALL_ARM_ROOT=$(ARMEL_ROOT) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(ARMEL_BUILD_DIR) -j $(JOBS)
 
-arm: build-armhf build-armel
+build-aarch64: arm-deps
+	scripts/make-arm-root arm64 $(AARCH64_ROOT) $(ARM_SDL12_PACKAGES)
+	$(CONFIGURE) -B $(AARCH64_BUILD_DIR) --toolchain cmake/aarch64-linux-gnu.cmake \
+		-DSTEPFALL_ARM_ROOT=$(AARCH64_ROOT) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(AARCH64_BUILD_DIR) -j $(JOBS)
+
+arm: build-armhf build-armel build-aarch64
 
 # The handheld's own program, one per target: linked statically on Debian's classic
 # SDL 1.2 (sdl12-compat would load SDL 2 at run time), so that the device needs no
 # library at all, and zipped with its pictures, launcher and licences by handheld/make-zip
-# into dist/stepfall-ARCH.zip. Arguments: target, its root, its toolchain file's triplet.
+# into dist/stepfall-ARCH.zip. Arguments: target, its root, its toolchain file's triplet,
+# and Debian's name for the target when it is not the same (arm64 for aarch64).
 define build-handheld
-	scripts/make-arm-root $(1) $(2) $(ARM_SDL12_PACKAGES)
+	scripts/make-arm-root $(or $(4),$(1)) $(2) $(ARM_SDL12_PACKAGES)
 	$(CONFIGURE) -B $(call HANDHELD_BUILD_DIR,$(1)) --toolchain cmake/$(3).cmake \
 		-DSTEPFALL_ARM_ROOT=$(2) -DSTEPFALL_HANDHELD_STATIC=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(call HANDHELD_BUILD_DIR,$(1)) -j $(JOBS)
@@ -213,17 +232,34 @@ handheld-armel: arm-deps
 handheld-armhf: arm-deps
 	$(call build-handheld,armhf,$(ARMHF_SDL12_ROOT),arm-linux-gnueabihf)
 
-handheld: handheld-armel handheld-armhf
+handheld-aarch64: arm-deps
+	$(call build-handheld,aarch64,$(AARCH64_ROOT),aarch64-linux-gnu,arm64)
 
-# Both targets' unit tests under emulation: armhf on a Cortex-A7, armel on an ARM926;
-# then the handheld's zips, unpacked and started under emulation by a test of the host
-# build. Every part runs even when an earlier one has failures, so that one run shows all.
+# The PortMaster port for today's handhelds: the aarch64 and armhf programs with the
+# launcher, the pad's key map, port.json, a README, a screenshot and the licences from
+# handheld/portmaster/, zipped by handheld/portmaster/make-port into $(PORTMASTER_ZIP).
+portmaster: handheld-aarch64 handheld-armhf
+	handheld/portmaster/make-port $(call HANDHELD_BUILD_DIR,aarch64) $(AARCH64_ROOT) \
+		$(call HANDHELD_BUILD_DIR,armhf) $(ARMHF_SDL12_ROOT) $(PORTMASTER_BUILD_DIR) \
+		$(PORTMASTER_ZIP)
+
+handheld: handheld-armel handheld-armhf handheld-aarch64 portmaster
+
+# The port's screenshot until the emulated handheld's own replaces it: a level in play,
+# taken from the desktop program at twice the size, 640 x 480, into handheld/portmaster/.
+port-screenshot: build
+	tools/make-port-screenshot $(BUILD_DIR)/stepfall $(BUILD_DIR)/tests/libsplash_skip.so \
+		handheld/portmaster/screenshot.png
+
+# Every target's unit tests under emulation: armhf on a Cortex-A7, armel on an ARM926,
+# aarch64 on a Cortex-A53; then the handheld's zips and the PortMaster port, unpacked and
+# started under emulation by tests of the host build. Every part runs even when an earlier one has failures, so that one run shows all.
 test-arm: arm handheld build
 	@$(MAKE) --no-print-directory run-test-arm
 
 run-test-arm:
 	@status=0; \
-	for build in $(ARMHF_BUILD_DIR) $(ARMEL_BUILD_DIR); do \
+	for build in $(ARMHF_BUILD_DIR) $(ARMEL_BUILD_DIR) $(AARCH64_BUILD_DIR); do \
 		echo "Unit tests in $$build under emulation"; \
 		(cd $$build && $(ARM_CTEST)) || status=1; \
 	done; \
@@ -311,5 +347,6 @@ bench-web: build web
 
 clean:
 	rm -rf $(BUILD_DIR) $(ASAN_BUILD_DIR) $(FUZZ_BUILD_DIR) $(BENCH_BUILD_DIR) $(ARMHF_BUILD_DIR) \
-		$(ARMEL_BUILD_DIR) $(call HANDHELD_BUILD_DIR,armel) $(call HANDHELD_BUILD_DIR,armhf) \
-		$(DIST_DIR) $(WEB_DIR) $(WEB_CMAKE_DIR) $(HANDHELD_SYSTEM_DIR)
+		$(ARMEL_BUILD_DIR) $(AARCH64_BUILD_DIR) $(call HANDHELD_BUILD_DIR,armel) \
+		$(call HANDHELD_BUILD_DIR,armhf) $(call HANDHELD_BUILD_DIR,aarch64) \
+		$(PORTMASTER_BUILD_DIR) $(DIST_DIR) $(WEB_DIR) $(WEB_CMAKE_DIR) $(HANDHELD_SYSTEM_DIR)

@@ -1,12 +1,17 @@
 # Shared part of the toolchain files for the handheld (arm-linux-gnueabihf.cmake,
-# arm-linux-gnueabi.cmake). Each sets STEPFALL_ARM_TRIPLET and STEPFALL_ARM_QEMU_CPU, then
-# includes this file.
+# arm-linux-gnueabi.cmake, aarch64-linux-gnu.cmake). Each sets STEPFALL_ARM_TRIPLET and
+# STEPFALL_ARM_QEMU_CPU, the 64-bit one also STEPFALL_ARM_PROCESSOR and STEPFALL_ARM_QEMU
+# (32-bit ARM and qemu-arm-static unless set), then includes this file.
 #
 # The target root is Debian's ARM packages unpacked by scripts/make-arm-root, given as
 # -DSTEPFALL_ARM_ROOT (the Makefile names each root and passes it).
 
 set(CMAKE_SYSTEM_NAME Linux)
-set(CMAKE_SYSTEM_PROCESSOR arm)
+if(NOT STEPFALL_ARM_PROCESSOR)
+  set(STEPFALL_ARM_PROCESSOR arm)
+  set(STEPFALL_ARM_QEMU qemu-arm-static)
+endif()
+set(CMAKE_SYSTEM_PROCESSOR ${STEPFALL_ARM_PROCESSOR})
 set(CMAKE_LIBRARY_ARCHITECTURE ${STEPFALL_ARM_TRIPLET})
 
 set(CMAKE_C_COMPILER ${STEPFALL_ARM_TRIPLET}-gcc)
@@ -35,6 +40,6 @@ set(ENV{PKG_CONFIG_LIBDIR}
 set(ENV{PKG_CONFIG_PATH} "")
 
 # Test programs run under qemu's user-mode emulation, with the root as their /.
-find_program(STEPFALL_QEMU_ARM qemu-arm-static REQUIRED)
+find_program(STEPFALL_QEMU_ARM ${STEPFALL_ARM_QEMU} REQUIRED)
 set(CMAKE_CROSSCOMPILING_EMULATOR
   "${STEPFALL_QEMU_ARM};-cpu;${STEPFALL_ARM_QEMU_CPU};-L;${STEPFALL_ARM_ROOT}")

@@ -34,13 +34,15 @@ constexpr int kLauncherStatus = 7;
 
 struct HandheldTarget {
     const char* arch;
+    const char* qemu;
     const char* qemuCpu;
     const char* triplet;
 };
 
 const HandheldTarget kTargets[] = {
-    {"armel", "arm926", "arm-linux-gnueabi"},
-    {"armhf", "cortex-a7", "arm-linux-gnueabihf"},
+    {"armel", "qemu-arm-static", "arm926", "arm-linux-gnueabi"},
+    {"armhf", "qemu-arm-static", "cortex-a7", "arm-linux-gnueabihf"},
+    {"aarch64", "qemu-aarch64-static", "cortex-a53", "aarch64-linux-gnu"},
 };
 
 // Symbols of the libraries the program must not carry, by what they would bring.
@@ -134,8 +136,8 @@ protected:
 
     // The program under emulation with no target root: an empty folder as qemu's -L.
     std::vector<std::string> emulated(const std::string& program) {
-        return {"qemu-arm-static", "-cpu", GetParam().qemuCpu, "-L", emptyRoot.path(),
-                "-strace",         program};
+        return {GetParam().qemu, "-cpu", GetParam().qemuCpu, "-L", emptyRoot.path(), "-strace",
+                program};
     }
 
     TempDir unpacked;
@@ -177,7 +179,12 @@ TEST_P(HandheldZipTest, HoldsTheFolderAPlayerCopies) {
         {"LGPL-2.1", "GNU LESSER GENERAL PUBLIC LICENSE"},
         {"GPL-3", "GNU GENERAL PUBLIC LICENSE"},
     };
-    std::vector<std::string> expected{"README.txt"};
+    // The game's own licence, as the repository gives it.
+    EXPECT_EQ(readWholeFile(gameFolder + "/licences/Stepfall.txt"),
+              readWholeFile(sourceDirectory() + "/LICENSE"));
+    EXPECT_NE(readWholeFile(gameFolder + "/licences/README.txt").find("under the zlib licence: Stepfall.txt"),
+              std::string::npos);
+    std::vector<std::string> expected{"README.txt", "Stepfall.txt"};
     for (const auto& licence : kLicences) {
         expected.push_back(licence.file);
         EXPECT_NE(readWholeFile(gameFolder + "/licences/" + licence.file).find(licence.licence),
@@ -251,7 +258,7 @@ TEST_P(HandheldZipTest, RequestsForSharedObjectsAreRefusedWithoutOpeningOne) {
     const std::string root = handheldTargetRoot(GetParam().arch);
     ASSERT_TRUE(fs::exists(root)) << root;
     ChildProcess requests(
-        {"qemu-arm-static", "-cpu", GetParam().qemuCpu, "-L", root, "-strace",
+        {GetParam().qemu, "-cpu", GetParam().qemuCpu, "-L", root, "-strace",
          handheldBuildDirectory(GetParam().arch) + "/handheld/shared_object_requests"},
         "/");
     EXPECT_EQ(runToEnd(requests, kEndTimeoutMs), 0) << requests.standardError();

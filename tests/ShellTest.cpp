@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <climits>
+#include <cstdio>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -203,6 +206,39 @@ TEST_F(ShellTest, ScoreFileIsCreatedAtQuitWhenThereWasNone) {
     closeWindowDuringSplash();
     EXPECT_EQ(runStepfall(), 0);
     EXPECT_TRUE(std::filesystem::exists(folder.scoreFile()));
+    EXPECT_EQ(platformCalls.front(), "sync");
+}
+
+// A handheld's exit hotkey (PortMaster's gptokeyb) sends SIGTERM during play and kills
+// the program three seconds later. The game in play is settled and entered in the table,
+// which is whole on disk, and SDL is shut down, well within that time: here, where the
+// loop's 50 ms pauses are instant, the program's own work from the signal to the end.
+TEST_F(ShellTest, StoppedDuringPlayTheGameIsSavedWellWithinTheHotkeysThreeSeconds) {
+    constexpr int kPlayPasses = 20;
+    constexpr long long kWellWithinMs = 1000;
+    const std::unique_ptr<ShellState> shell = startStepfall(7);
+    ASSERT_NE(shell, nullptr);
+    inputWhileMenuWaits = [] { pushKeyDown(SDLK_SPACE); };
+    for (int pass = 0; pass <= kPlayPasses; ++pass) {
+        runLoopPass(*shell);
+    }
+    ASSERT_TRUE(shell->game.playing);
+    ASSERT_FALSE(std::filesystem::exists(folder.scoreFile()));
+    shell->game.score = 1200;  // points the game in play has earned
+
+    const auto signalled = std::chrono::steady_clock::now();
+    ASSERT_EQ(raise(SIGTERM), 0);
+    while (!runIsOver(*shell)) {
+        runLoopPass(*shell);
+    }
+    EXPECT_EQ(finishStepfall(*shell), 0);
+    const long long endedMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                  std::chrono::steady_clock::now() - signalled)
+                                  .count();
+    EXPECT_LT(endedMs, kWellWithinMs);
+    RecordProperty("msFromSignalToEnd", static_cast<int>(endedMs));
+    std::printf("settled, saved and shut down %lld ms after SIGTERM\n", endedMs);
+    EXPECT_EQ(readWholeFile(folder.scoreFile()), "1200\nAAA\n");
     EXPECT_EQ(platformCalls.front(), "sync");
 }
 

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -76,6 +77,8 @@ std::string withTheGameInPlay(int score) {
 // The splash screens alone take eight seconds; a slow build takes longer.
 constexpr int kScreenTimeoutMs = 40000;
 constexpr int kExitTimeoutMs = 20000;
+// Well within the three seconds that a handheld's exit hotkey waits before it kills.
+constexpr int kStopAnsweredWithinMs = 1500;
 
 enum class Screen { NameEntry, TitleMenu, Play };
 
@@ -195,8 +198,19 @@ TEST_P(SignalWindowTest, StoppedProgramEndsWithStatusZeroAndKeepsEveryScore) {
         }
     }
 
+    const auto signalled = std::chrono::steady_clock::now();
     game.signal(signalNumber);
     ASSERT_TRUE(game.waitFor(kExitTimeoutMs)) << "the program did not end";
+    const auto endedMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                             std::chrono::steady_clock::now() - signalled)
+                             .count();
+    // A handheld's exit hotkey (PortMaster's gptokeyb) kills the program three seconds
+    // after its SIGTERM: by then the table must be saved and the program gone.
+    EXPECT_LT(endedMs, kStopAnsweredWithinMs) << "ended " << endedMs << " ms after the signal";
+    RecordProperty("msFromSignalToEnd", static_cast<int>(endedMs));
+    std::printf("%s: ended %lld ms after the signal\n",
+                ::testing::UnitTest::GetInstance()->current_test_info()->name(),
+                static_cast<long long>(endedMs));
     EXPECT_EQ(game.termSignal(), 0) << "killed by the signal instead of quitting";
     EXPECT_EQ(game.exitStatus(), 0) << game.standardError();
     const std::string saved = readWholeFile(folder.scoreFile());

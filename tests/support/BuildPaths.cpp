@@ -54,6 +54,8 @@ const HandheldPaths* handheldPaths(const std::string& arch) {
          STEPFALL_HANDHELD_ARMEL_ROOT},
         {"armhf", STEPFALL_HANDHELD_ARMHF_ZIP, STEPFALL_HANDHELD_ARMHF_BUILD_DIR,
          STEPFALL_HANDHELD_ARMHF_ROOT},
+        {"aarch64", STEPFALL_HANDHELD_AARCH64_ZIP, STEPFALL_HANDHELD_AARCH64_BUILD_DIR,
+         STEPFALL_HANDHELD_AARCH64_ROOT},
     };
     for (const HandheldPaths& target : kTargets) {
         if (arch == target.arch) return &target;
@@ -78,6 +80,14 @@ std::string handheldBuildDirectory(const std::string& arch) {
 std::string handheldTargetRoot(const std::string& arch) {
     const HandheldPaths* paths = handheldPaths(arch);
     return paths != nullptr ? paths->targetRoot : "";
+}
+
+std::string portMasterZip() {
+#ifdef STEPFALL_PORTMASTER_ZIP
+    return STEPFALL_PORTMASTER_ZIP;
+#else
+    return "";
+#endif
 }
 
 std::vector<std::pair<std::string, std::string>> preloading(

@@ -29,12 +29,15 @@ std::string saveLoopProgram();
 // not make it.
 std::string desktopPackageFile();
 
-// For one handheld target ("armel", "armhf"): its zip, the build folder of its static
+// For one handheld target ("armel", "armhf", "aarch64"): its zip, the build folder of its static
 // program, and the target root that program is linked against. "" in a build that was not
 // told where they are (only the host's plain build tests the zips).
 std::string handheldZip(const std::string& arch);
 std::string handheldBuildDirectory(const std::string& arch);
 std::string handheldTargetRoot(const std::string& arch);
+// The PortMaster port that make handheld assembles from the aarch64 and armhf programs; ""
+// where the handheld's zips are not tested.
+std::string portMasterZip();
 
 // The environment that preloads these libraries into the real program. The sanitizer
 // build's program would refuse to start with a library loaded ahead of its runtime, which
