@@ -37,6 +37,11 @@ POWER_CUT_AFTER_NAME_S = 2.0
 # rounding); char.png holds 23 pixels of it.
 PLAYER_COLOUR = (248, 208, 160)
 PLAYER_PIXELS = range(15, 30)
+# The status panel across the top of play: this row of it is cream from x = 16 to 252,
+# but for the letters of "Lives".
+STATUS_PANEL_ROW = 8
+STATUS_PANEL_COLOUR = (240, 236, 208)
+STATUS_PANEL_LEAST_PIXELS = 200
 # Level 1's board: 5 columns, 4 rows, centres from (32, 65), 65 and 50 apart; the start
 # is the bottom-left cell, the exit the top-right one.
 BOARD_COLUMNS, BOARD_ROWS = 5, 4
@@ -73,6 +78,14 @@ def desktop(score_file=None):
 @functools.lru_cache(maxsize=None)
 def name_entry_background():
     return sixteen_bit(Image.open(ROOT / "Images" / "menu2.jpg"))
+
+
+def is_play(picture):
+    """A frame of play: the player on it, under the status panel. The title menu's picture
+    shows the player's figure too, but not the panel."""
+    panel = sum(1 for x in range(picture.width)
+                if picture.getpixel((x, STATUS_PANEL_ROW)) == STATUS_PANEL_COLOUR)
+    return panel >= STATUS_PANEL_LEAST_PIXELS and player_position(picture) is not None
 
 
 def player_position(picture):
@@ -192,8 +205,7 @@ class Player:
     def start_game(self):
         """Start from the title menu: the first frame of play with the player on it."""
         self.board.sendkey("spc")
-        picture, _, _ = self.wait_for(lambda p: player_position(p) is not None, PLAY_TIMEOUT_S,
-                                      "frame of play", "play")
+        picture, _, _ = self.wait_for(is_play, PLAY_TIMEOUT_S, "frame of play", "play")
         return picture
 
     def hop(self, key, picture):
@@ -220,6 +232,8 @@ class Player:
             narrowest, keys = safest_way(platform_widths(picture))
             if narrowest >= SAFE_PLATFORM_WIDTH:
                 self.hop(keys[0], picture)
+                if keep_frames:
+                    self.board.keep_as("play-after-hop")
                 for key in keys[1:]:
                     time.sleep(HOP_INTERVAL_S)
                     self.board.sendkey(key)

@@ -17,7 +17,8 @@ from portmasterboard import (GP2X_BUTTON_FOR_KEY, PORTS, PORT_FOLDER, DIST, PORT
                              PortMasterBoard, PortMasterParts, missing_portmaster_files,
                              portmaster_folder, port_programs)
 from test_handheld_system import (BOARD_ROWS, END_TIMEOUT_S, GAME_START_TIMEOUT_S,
-                                  NEXT_SCREEN_TIMEOUT_S, SAFE_PLATFORM_WIDTH, TYPED_NAME, desktop, platform_widths, player_position, read_table,
+                                  NEXT_SCREEN_TIMEOUT_S, SAFE_PLATFORM_WIDTH, TYPED_NAME, desktop,
+                                  is_play, platform_widths, player_position, read_table,
                                   wait_for_title)
 
 SCREEN = (640, 480)
@@ -125,7 +126,8 @@ def raw_pad_run(parts, box):
         time.sleep(RAW_PRESS_INTERVAL_S)
     board.wait_for_serial(rf"pad: press {RAW_PRESSES[-1]} ", END_TIMEOUT_S)
     time.sleep(RAW_SETTLE_S)
-    result["after"] = player_position(player.look("after-raw-presses")[0])
+    picture = player.look("after-raw-presses")[0]
+    result["after"] = player_position(picture) if is_play(picture) else None
     board.keep_as("after-raw-presses")
     board.cut_power()
     return result
