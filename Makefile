@@ -245,11 +245,14 @@ portmaster: handheld-aarch64 handheld-armhf
 
 handheld: handheld-armel handheld-armhf handheld-aarch64 portmaster
 
-# The port's screenshot until the emulated handheld's own replaces it: a level in play,
-# taken from the desktop program at twice the size, 640 x 480, into handheld/portmaster/.
-port-screenshot: build
-	tools/make-port-screenshot $(BUILD_DIR)/stepfall $(BUILD_DIR)/tests/libsplash_skip.so \
-		handheld/portmaster/screenshot.png
+# The port's screenshot: level one in play after the first hop, as the emulated aarch64
+# handheld's 640 x 480 screen showed it in the last make test-handheld-system (its
+# screendump of the port played through its launcher), into handheld/portmaster/.
+PORT_SCREENSHOT_DUMP := $(HANDHELD_SYSTEM_DIR)/port-640x480/play-after-hop.png
+port-screenshot:
+	@test -f $(PORT_SCREENSHOT_DUMP) || \
+		{ echo "No $(PORT_SCREENSHOT_DUMP): run make test-handheld-system first"; exit 1; }
+	cp $(PORT_SCREENSHOT_DUMP) handheld/portmaster/screenshot.png
 
 # Every target's unit tests under emulation: armhf on a Cortex-A7, armel on an ARM926,
 # aarch64 on a Cortex-A53; then the handheld's zips and the PortMaster port, unpacked and

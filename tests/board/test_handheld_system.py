@@ -222,9 +222,10 @@ class Player:
         self.wait_for(moved, PLAY_TIMEOUT_S, f"hop {key}", "hop")
 
     def finish_level_one(self, title, keep_frames):
-        """Starts games until one reaches the exit by the safest way the board leaves, and
-        returns once the next level is up. Each game whose board has no safe way is left at
-        once (no points, back to the title)."""
+        """Starts games until one reaches the exit by the safest way the board leaves: True
+        once the next level is up. Each game whose board has no safe way is left at once,
+        back to the title; False if one of them had points all the same (a bonus where the
+        player starts) and the name entry is up."""
         for attempt in range(LEVEL_ATTEMPTS):
             picture = self.start_game()
             if keep_frames and attempt == 0:
@@ -238,24 +239,57 @@ class Player:
                     time.sleep(HOP_INTERVAL_S)
                     self.board.sendkey(key)
                 time.sleep(LEVEL_END_S)
-                return
+                return True
             self.board.sendkey("esc")
-            self.wait_for_screen(title, NEXT_SCREEN_TIMEOUT_S, "title-menu-again")
+            if self.is_name_entry(self.after_game(title)):
+                return False
         raise AssertionError(f"{self.board.name}: no game of {LEVEL_ATTEMPTS} reached the exit")
 
+    def after_game(self, title):
+        """The name entry or the title menu, whichever a game left ends on."""
+        picture, _, _ = self.wait_for(
+            lambda p: self.is_name_entry(p) or self.is_title(p, title), NEXT_SCREEN_TIMEOUT_S,
+            "name entry or title menu after the game", "after-game")
+        return picture
+
+    def leave_game(self, title):
+        """Leaves the game with ESC: the title menu it ends on. A game with points (a bonus)
+        brings the name entry first, where the name is taken as it stands."""
+        self.board.sendkey("esc")
+        if not self.is_name_entry(self.after_game(title)):
+            return title
+        self.board.sendkey("spc")
+        picture, _, _ = self.wait_for_steady(lambda p: not self.is_name_entry(p),
+                                             NEXT_SCREEN_TIMEOUT_S, "title menu after the name",
+                                             "title-menu-again")
+        return picture
+
+    def game_with_safe_neighbour(self, title):
+        """A game whose start has a neighbour that stays long enough to hop to: (its first
+        frame, the key that hops there, the title menu as it now stands). A game with none
+        is left for a new one."""
+        for _ in range(LEVEL_ATTEMPTS):
+            picture = self.start_game()
+            widths = platform_widths(picture)
+            neighbours = {"right": widths[BOARD_ROWS - 1, 1], "up": widths[BOARD_ROWS - 2, 0]}
+            key = max(neighbours, key=neighbours.get)
+            if neighbours[key] >= SAFE_PLATFORM_WIDTH:
+                return picture, key, title
+            title = self.leave_game(title)
+        raise AssertionError(f"{self.board.name}: no game had a neighbour to hop to")
+
     def finish_level_one_and_leave(self, title, keep_frames):
-        """Level one to its exit, then ESC, which brings the name entry for its points; a
-        game that lost its points on the way ends on the title menu and is played again."""
+        """Points, and the name entry up for them: level one played to its exit and left
+        with ESC. A game that lost its points on the way ends on the title menu and is
+        played again."""
         for attempt in range(LEVEL_ATTEMPTS):
-            self.finish_level_one(title, keep_frames and attempt == 0)
-            self.board.sendkey("esc")
-            picture, _, _ = self.wait_for(
-                lambda p: self.is_name_entry(p) or self.is_title(p, title), NEXT_SCREEN_TIMEOUT_S,
-                "name entry or title menu after the game", "after-game")
-            if self.is_name_entry(picture):
-                if keep_frames:
-                    self.board.keep_as("name-entry")
-                return
+            if self.finish_level_one(title, keep_frames and attempt == 0):
+                self.board.sendkey("esc")
+                if not self.is_name_entry(self.after_game(title)):
+                    continue
+            if keep_frames:
+                self.board.keep_as("name-entry")
+            return
         raise AssertionError(f"{self.board.name}: no game of {LEVEL_ATTEMPTS} kept its points")
 
     def type_name(self):
@@ -399,28 +433,11 @@ def deep_screen_run(parts, arch, box):
     board.wait_for_serial(r"board: game starts", GAME_START_TIMEOUT_S)
     result["mode before"] = serial_value(board, r"board: screen before (\S+)")
     player = wait_for_title(board, title)
-    # A hop to a neighbour of the start that stays long enough; a game with none is left.
-    for _ in range(LEVEL_ATTEMPTS):
-        picture = player.start_game()
-        board.keep_as("play")
-        widths = platform_widths(picture)
-        neighbours = {"right": widths[BOARD_ROWS - 1, 1], "up": widths[BOARD_ROWS - 2, 0]}
-        key = max(neighbours, key=neighbours.get)
-        if neighbours[key] >= SAFE_PLATFORM_WIDTH:
-            break
-        board.sendkey("esc")
-        player.wait_for_screen(title, NEXT_SCREEN_TIMEOUT_S, "title-menu-again")
+    picture, key, title = player.game_with_safe_neighbour(title)
+    board.keep_as("play")
     player.hop(key, picture)
     board.keep_as("hop")
-    board.sendkey("esc")
-    # A hop onto the level's bonus brings points, and the name entry: taken as it stands.
-    picture, _, _ = player.wait_for(
-        lambda p: player.is_name_entry(p) or player.is_title(p, title), NEXT_SCREEN_TIMEOUT_S,
-        "name entry or title menu after the game", "after-game")
-    if player.is_name_entry(picture):
-        board.sendkey("spc")
-        player.wait_for_steady(lambda p: not player.is_name_entry(p), NEXT_SCREEN_TIMEOUT_S,
-                               "title menu after the name", "title-menu-again")
+    player.leave_game(title)
     board.sendkey("esc")
     result["status"] = serial_value(board, r"board: game ended with status (\d+)")
     result["mode after"] = serial_value(board, r"board: screen after (\S+)")

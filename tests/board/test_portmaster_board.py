@@ -16,9 +16,8 @@ from emulatedboard import card_file, card_listing, differing_pixels
 from portmasterboard import (GP2X_BUTTON_FOR_KEY, PORTS, PORT_FOLDER, DIST, PORT_ZIP_NAME,
                              PortMasterBoard, PortMasterParts, missing_portmaster_files,
                              portmaster_folder, port_programs)
-from test_handheld_system import (BOARD_ROWS, END_TIMEOUT_S, GAME_START_TIMEOUT_S,
-                                  NEXT_SCREEN_TIMEOUT_S, SAFE_PLATFORM_WIDTH, TYPED_NAME, desktop,
-                                  is_play, platform_widths, player_position, read_table,
+from test_handheld_system import (END_TIMEOUT_S, GAME_START_TIMEOUT_S, NEXT_SCREEN_TIMEOUT_S,
+                                  TYPED_NAME, desktop, is_play, player_position, read_table,
                                   wait_for_title)
 
 SCREEN = (640, 480)
@@ -57,21 +56,6 @@ def border_pixels(screen):
     border = screen.copy()
     border.paste((0, 0, 0), (left, top, left + 320 * factor, top + 240 * factor))
     return sum(border.convert("L").point(lambda v: 255 if v else 0).histogram()[255:])
-
-
-def safe_neighbour(player, title):
-    """A game whose start has a neighbour that stays long enough to hop to: (the first frame
-    of play, the key that hops there). A game with none is left for a new one."""
-    for _ in range(12):
-        picture = player.start_game()
-        widths = platform_widths(picture)
-        neighbours = {"right": widths[BOARD_ROWS - 1, 1], "up": widths[BOARD_ROWS - 2, 0]}
-        key = max(neighbours, key=neighbours.get)
-        if neighbours[key] >= SAFE_PLATFORM_WIDTH:
-            return picture, key
-        player.board.sendkey("esc")
-        player.wait_for_screen(title, NEXT_SCREEN_TIMEOUT_S, "title-menu-again")
-    raise AssertionError(f"{player.board.name}: no game had a neighbour to hop to")
 
 
 def port_run(parts, box):
@@ -114,7 +98,7 @@ def raw_pad_run(parts, box):
     player = wait_for_title(board, title)
     with Image.open(board.last_dump) as screen:
         result["title border"] = border_pixels(screen.convert("RGB"))
-    picture, result["hop key"] = safe_neighbour(player, title)
+    picture, _, _ = player.game_with_safe_neighbour(title)
     board.keep_as("play")
     result["before"] = player_position(picture)
     board.tell("stop-gptokeyb")
@@ -142,7 +126,13 @@ def hotkey_run(parts, box):
     board.wait_for_serial(r"board: launcher starts", GAME_START_TIMEOUT_S)
     title = desktop(OLD_TABLE)[2]
     player = wait_for_title(board, title)
-    player.finish_level_one(title, keep_frames=False)
+    while not player.finish_level_one(title, keep_frames=False):
+        # A game left at once with a bonus's points: its name is taken as it stands, and
+        # the title menu now shows it.
+        board.sendkey("spc")
+        title, _, _ = player.wait_for_steady(lambda p: not player.is_name_entry(p),
+                                             NEXT_SCREEN_TIMEOUT_S, "title menu after the name",
+                                             "title-menu-again")
     board.screendump("level-two")
     board.tell("hotkey-exit")
     result["gone after"] = float(serial_value(board, r"board: game gone ([\d.]+) s after"))
@@ -164,18 +154,11 @@ def armhf_run(parts, box):
     board.wait_for_serial(r"board: launcher starts", GAME_START_TIMEOUT_S)
     title = desktop()[2]
     player = wait_for_title(board, title)
-    picture, key = safe_neighbour(player, title)
+    picture, key, title = player.game_with_safe_neighbour(title)
     board.keep_as("play")
     player.hop(key, picture)
     board.keep_as("hop")
-    board.sendkey("esc")
-    picture, _, _ = player.wait_for(
-        lambda p: player.is_name_entry(p) or player.is_title(p, title), NEXT_SCREEN_TIMEOUT_S,
-        "name entry or title menu after the game", "after-game")
-    if player.is_name_entry(picture):  # a bonus on the platform brought points
-        board.sendkey("spc")
-        player.wait_for_steady(lambda p: not player.is_name_entry(p), NEXT_SCREEN_TIMEOUT_S,
-                               "title menu after the name", "title-menu-again")
+    player.leave_game(title)
     board.sendkey("esc")
     result["status"] = wait_for_end(board, r"board: program ended with status (\d+)")
     return result
@@ -274,7 +257,10 @@ class PortMasterBoardTest(unittest.TestCase):
         self.assertLess(result["gone after"], HOTKEY_KILL_S, board.report())
         table = result["table"]
         self.assertIsNotNone(table, f"not a whole table:\n{result['listing']}" + board.report())
-        self.assertEqual([name for _, name in table], [STARTING_NAME, "XYZ", "QRS"], table)
+        # The stopped game's points above the old records (and any a bonus gave on the way).
+        names = [name for _, name in table]
+        self.assertEqual(names[0], STARTING_NAME, table)
+        self.assertEqual(names[-2:], ["XYZ", "QRS"], table)
         print(f"\nhotkey exit: the game ended {result['gone after']:.2f} s after the hotkey; "
               f"the card holds {table}")
 
