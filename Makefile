@@ -21,6 +21,8 @@ HANDHELD_SYSTEM_DIR := build-handheld-system
 # make web: the page itself, and CMake's own files beside it.
 WEB_DIR := build-web
 WEB_CMAKE_DIR := build-web-cmake
+# make screenshots: the README's pictures of the game, committed.
+SCREENSHOTS_DIR := docs/images
 
 # The user's cache: the handheld's target roots, the host's classic SDL 1.2 and the compile
 # cache, shared by every clone of the repository.
@@ -58,8 +60,9 @@ SOAK_PASSES ?= 200000
 SOAK_SEED ?= $(shell date +%s)
 
 .PHONY: all deps build build-asan build-bench play test package fuzz kill-loop bench soak \
-	memcheck clean arm-deps arm build-armhf build-armel build-aarch64 test-arm handheld \
-	handheld-armel handheld-armhf handheld-aarch64 portmaster port-screenshot classic-sdl-root web-deps web play-web test-web bench-web \
+	memcheck screenshots clean arm-deps arm build-armhf build-armel build-aarch64 test-arm \
+	handheld handheld-armel handheld-armhf handheld-aarch64 portmaster port-screenshot \
+	classic-sdl-root web-deps web play-web test-web bench-web \
 	run-test run-test-web run-test-arm handheld-system-deps test-handheld-system \
 	run-test-handheld-system
 
@@ -103,15 +106,25 @@ package: build
 # Every test by its CTest label (tests/CMakeLists.txt): the unit tests in both builds, the
 # real-window tests in the sanitizer build, which sees more, and the desktop package's in
 # the plain build, which makes it. The handheld's zips are tested by make test-arm, which
-# builds them.
+# builds them. First of all, the README and docs/ are checked: their links lead to files,
+# the pictures they show exist, and the make targets they name are in this Makefile.
 # run-test, run-test-web and run-test-arm run the tests of make test, test-web and test-arm
 # on the builds as they are (.ci/run builds everything first, then runs the three at once).
 test: build build-asan
 	@$(MAKE) --no-print-directory run-test
 
 run-test:
+	/usr/bin/python3 -m unittest discover -s tests/docs -t tests/docs
+	/usr/bin/python3 tests/docs/check_docs.py
 	cd $(ASAN_BUILD_DIR) && ctest --output-on-failure -j $(JOBS) -L '^(unit|window)$$'
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) -L '^(unit|package)$$'
+
+# The README's pictures, the title menu and a moment of play, taken from the desktop
+# program as it plays a scripted run (tools/take-screenshots): run it again whenever the
+# game's look changes, and commit what it writes.
+screenshots: build
+	tools/take-screenshots $(BUILD_DIR)/stepfall $(BUILD_DIR)/tests/libscreenshot_tour.so \
+		$(SCREENSHOTS_DIR)
 
 # Feeds the score-file reader with generated files for FUZZ_SECONDS. New inputs that
 # reach new code collect in $(FUZZ_BUILD_DIR)/corpus; the committed seeds and the test
@@ -191,7 +204,7 @@ classic-sdl-root:
 
 arm-deps:
 	@scripts/install-deps g++-arm-linux-gnueabihf g++-arm-linux-gnueabi g++-aarch64-linux-gnu \
-		qemu-user-static zip unzip file
+		qemu-user-static zip unzip file procps
 
 build-armhf: arm-deps
 	scripts/make-arm-root armhf $(ARMHF_ROOT) $(ARMHF_PACKAGES)

@@ -136,8 +136,8 @@ protected:
 
     // The program under emulation with no target root: an empty folder as qemu's -L.
     std::vector<std::string> emulated(const std::string& program) {
-        return {GetParam().qemu, "-cpu", GetParam().qemuCpu, "-L", emptyRoot.path(), "-strace",
-                program};
+        return {GetParam().qemu, "-cpu", GetParam().qemuCpu, "-L", emptyRoot.path(),
+                "-strace",       program};
     }
 
     TempDir unpacked;
@@ -182,7 +182,8 @@ TEST_P(HandheldZipTest, HoldsTheFolderAPlayerCopies) {
     // The game's own licence, as the repository gives it.
     EXPECT_EQ(readWholeFile(gameFolder + "/licences/Stepfall.txt"),
               readWholeFile(sourceDirectory() + "/LICENSE"));
-    EXPECT_NE(readWholeFile(gameFolder + "/licences/README.txt").find("under the zlib licence: Stepfall.txt"),
+    EXPECT_NE(readWholeFile(gameFolder + "/licences/README.txt")
+                  .find("under the zlib licence: Stepfall.txt"),
               std::string::npos);
     std::vector<std::string> expected{"README.txt", "Stepfall.txt"};
     for (const auto& licence : kLicences) {

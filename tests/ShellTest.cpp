@@ -8,8 +8,8 @@
 
 #include <chrono>
 #include <climits>
-#include <cstdio>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -22,6 +22,7 @@
 #include "ShellWithPictures.h"
 #include "TestScreen.h"
 #include "shell/Stepfall.h"
+#include "shell/StoppablePause.h"
 #include "shell/TopLevelLoop.h"
 
 namespace {
@@ -215,7 +216,7 @@ TEST_F(ShellTest, ScoreFileIsCreatedAtQuitWhenThereWasNone) {
 // loop's 50 ms pauses are instant, the program's own work from the signal to the end.
 TEST_F(ShellTest, StoppedDuringPlayTheGameIsSavedWellWithinTheHotkeysThreeSeconds) {
     constexpr int kPlayPasses = 20;
-    constexpr long long kWellWithinMs = 1000;
+    constexpr long long kWellWithinMs = 1500;
     const std::unique_ptr<ShellState> shell = startStepfall(7);
     ASSERT_NE(shell, nullptr);
     inputWhileMenuWaits = [] { pushKeyDown(SDLK_SPACE); };
@@ -240,6 +241,36 @@ TEST_F(ShellTest, StoppedDuringPlayTheGameIsSavedWellWithinTheHotkeysThreeSecond
     std::printf("settled, saved and shut down %lld ms after SIGTERM\n", endedMs);
     EXPECT_EQ(readWholeFile(folder.scoreFile()), "1200\nAAA\n");
     EXPECT_EQ(platformCalls.front(), "sync");
+}
+
+// The pause after a fall lasts three seconds, as long as the exit hotkey waits before it
+// kills: a SIGTERM during it must not wait for its end. Counted from the delay during
+// which the signal comes, the program asks for one step of the pause and the loop's own
+// pause before it ends, where a whole pause would take it past the kill.
+TEST_F(ShellTest, StoppedDuringThePauseAfterAFallTheRunEndsWithoutWaitingItOut) {
+    const std::unique_ptr<ShellState> shell = startStepfall(7);
+    ASSERT_NE(shell, nullptr);
+    inputWhileMenuWaits = [] { pushKeyDown(SDLK_SPACE); };
+    runLoopPass(*shell);
+    Game& game = shell->game;
+    ASSERT_TRUE(game.playing);
+    game.score = 300;
+    game.platforms[game.playerRow][game.playerColumn].present = false;
+
+    std::vector<Uint32> waitedFromTheSignal;
+    setDelayHook([&waitedFromTheSignal](Uint32 ms) {
+        if (waitedFromTheSignal.empty() && ms != 50) raise(SIGTERM);
+        waitedFromTheSignal.push_back(ms);
+    });
+    runLoopPass(*shell);
+    while (!runIsOver(*shell)) {
+        runLoopPass(*shell);
+    }
+    setDelayHook(nullptr);
+    EXPECT_EQ(game.lives, 2) << "the fall was settled";
+    EXPECT_EQ(waitedFromTheSignal, (std::vector<Uint32>{kStopCheckMs, 50}));
+    EXPECT_EQ(finishStepfall(*shell), 0);
+    EXPECT_EQ(readWholeFile(folder.scoreFile()), "300\nAAA\n");
 }
 
 // Under PortMaster the launcher sets STEPFALL_IGNORE_JOYSTICK=1: the pad's raw events

@@ -18,8 +18,8 @@ constexpr int32_t kLevelCompletedPoints = 500;
 
 // Keys pressed during a pause are thrown away, so that they do not move the player on
 // the fresh board; a request to end the program is kept so that the scores are saved.
-void pause(Uint32 ms) {
-    SDL_Delay(ms);
+void pause(const Game& game, Uint32 ms) {
+    game.waitThroughPause(ms);
     discardPendingInput();
 }
 
@@ -38,7 +38,7 @@ void settleFall(Game& game) {
     game.setUpLevel(game.level);
     game.score = keptScore;
     game.lives = keptLives - 1;
-    pause(kPauseAfterFallMs);
+    pause(game, kPauseAfterFallMs);
 }
 
 // An enemy on the player's cell costs a life: the player goes back to a whole start
@@ -59,7 +59,7 @@ void settleCaptures(Game& game) {
         sendEnemyBack(game, enemy);
         game.playerColumn = kStartColumn;
         game.playerRow = startRow(game);
-        pause(kPauseAfterCaptureMs);
+        pause(game, kPauseAfterCaptureMs);
     }
 }
 
@@ -71,7 +71,7 @@ void settleCompletion(Game& game) {
     if (game.level == kLevelLost || !isExitCell(game, game.playerRow, game.playerColumn)) {
         return;
     }
-    pause(kPauseAfterLevelMs);
+    pause(game, kPauseAfterLevelMs);
     game.setUpLevel(game.level + 1);
     game.score += kLevelCompletedPoints;
 }

@@ -77,6 +77,10 @@ public:
     // in every size and the status line's texts) and kept by whoever made it. Without
     // them the game draws every platform and text itself, with the same pixels.
     const PreparedPictures* pictures = nullptr;
+    // Waits through the pause after a fall, a capture or a completed level. The shell
+    // gives a wait that a request to end the program cuts short; on its own the game
+    // simply waits.
+    void (*waitThroughPause)(Uint32 ms) = SDL_Delay;
 
     // Lays out the given level; a number outside 1 to 15 ends the game instead.
     void setUpLevel(int level);

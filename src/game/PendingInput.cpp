@@ -2,7 +2,7 @@
 
 #include <SDL.h>
 
-void discardPendingInput() {
+bool discardPendingInput() {
     SDL_Event event;
     bool quitRequested = false;
     while (SDL_PollEvent(&event) != 0) {
@@ -13,6 +13,7 @@ void discardPendingInput() {
     if (quitRequested) {
         passOnQuitRequest();
     }
+    return quitRequested;
 }
 
 bool passOnQuitRequest() {

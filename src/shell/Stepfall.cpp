@@ -11,6 +11,7 @@
 #include "game/PlayPictures.h"
 #include "shell/JoystickInput.h"
 #include "shell/ScoreKeeping.h"
+#include "shell/StoppablePause.h"
 #include "shell/TopLevelLoop.h"
 
 namespace {
@@ -68,6 +69,7 @@ std::unique_ptr<ShellState> startStepfall(unsigned seed) {
     std::srand(seed);
     // The game grid is large; it lives on the heap rather than the stack.
     auto shell = std::make_unique<ShellState>();
+    shell->game.waitThroughPause = waitUnlessStopped;
     shell->table.load(kScoreFilePath);
     if (!startUp(*shell)) {
         return nullptr;

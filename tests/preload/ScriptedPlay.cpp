@@ -17,6 +17,9 @@ constexpr int kPassesPerMove = 3;
 constexpr Uint32 kLoopPauseMs = 50;
 constexpr Uint32 kNameEntryPauseMs = 80;
 constexpr Uint32 kLongestPauseMs = 200;
+// The pauses of play wait in steps of 100 ms, each cut to 5 here.
+constexpr Uint32 kPauseStepMs = 100;
+constexpr Uint32 kCutPauseStepMs = 5;
 
 // Mostly up and right, toward the exit; now and then a step back.
 constexpr SDLKey kMoves[] = {SDLK_RIGHT, SDLK_UP, SDLK_RIGHT, SDLK_UP, SDLK_LEFT,
@@ -39,7 +42,7 @@ struct Report {
 
 extern "C" void SDL_Delay(Uint32 ms) {
     static const auto realDelay = realFunction<void (*)(Uint32)>("SDL_Delay");
-    realDelay(ms > kLongestPauseMs ? kLongestPauseMs : ms);
+    realDelay(ms > kLongestPauseMs ? kLongestPauseMs : ms == kPauseStepMs ? kCutPauseStepMs : ms);
     if (ms == kLoopPauseMs && gamesStarted > 0) {
         ++passesPlayed;
         ++passesThisGame;

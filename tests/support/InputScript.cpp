@@ -16,9 +16,9 @@ constexpr size_t kPausesWithoutInputBeforeGivingUp = 1000;
 
 SDLKey keyNamed(const std::string& word) {
     static const std::map<std::string, SDLKey> keys = {
-        {"up", SDLK_UP},       {"down", SDLK_DOWN},  {"left", SDLK_LEFT}, {"right", SDLK_RIGHT},
-        {"space", SDLK_SPACE}, {"esc", SDLK_ESCAPE}, {"a", SDLK_a},
-        {"enter", SDLK_RETURN}, {"keypad-enter", SDLK_KP_ENTER},
+        {"up", SDLK_UP},       {"down", SDLK_DOWN},    {"left", SDLK_LEFT},
+        {"right", SDLK_RIGHT}, {"space", SDLK_SPACE},  {"esc", SDLK_ESCAPE},
+        {"a", SDLK_a},         {"enter", SDLK_RETURN}, {"keypad-enter", SDLK_KP_ENTER},
     };
     auto found = keys.find(word);
     if (found == keys.end()) {
