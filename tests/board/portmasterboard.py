@@ -25,11 +25,12 @@ PORTS = "ports"
 # copies gamecontrollerdb.txt; $GPTOKEYB is gptokeyb.
 PORTMASTER_FILES = ["control.txt", "device_info.txt", "funcs.txt", "PortMasterDialog.txt",
                     "gamecontrollerdb.txt", "gptokeyb"]
-# The board's drivers beyond the kernel's own: the card (virtio block), the screen (virtio
-# GPU through DRM's framebuffer), the virtio console the harness steers through, a virtio
-# keyboard, uinput for the pad and for gptokeyb's keys, evdev and joydev for the readers of
-# the pad, the card's file system and its names' character sets.
-MODULES = ["virtio_pci", "virtio_blk", "virtio_gpu", "virtio_console", "virtio_input", "uinput", "evdev",
+# The board's drivers beyond the kernel's own: its PCI virtio devices, the card (virtio
+# block), the screen (virtio GPU through DRM's framebuffer), the virtio console the harness
+# steers through, uinput for the pad and for gptokeyb's keys, evdev and joydev for the
+# readers of the pad, the card's file system and its names' character sets. Like a
+# handheld, the board has no keyboard: gptokeyb's is the only one.
+MODULES = ["virtio_pci", "virtio_blk", "virtio_gpu", "virtio_console", "uinput", "evdev",
            "joydev", "vfat", "nls_cp437", "nls_ascii"]
 CARD_KIB = 262144
 # The keys the game reads and the pad's buttons that give them through gptokeyb: A starts
@@ -120,9 +121,10 @@ class PortMasterParts:
 
     def system_files(self):
         """What the firmware itself provides beyond busybox: bash (PortMaster's files are
-        bash), procps's pkill and pgrep, the pad, and the 64-bit C library with its loader, by whose presence
-        PortMaster tells an aarch64 device and which its gptokeyb runs on, with the
-        libraries gptokeyb needs (SDL 2 and libevdev, as firmwares ship them)."""
+        bash), procps's pkill and pgrep, the pad, and the 64-bit C library with its loader,
+        by whose presence PortMaster tells an aarch64 device and which its gptokeyb runs on,
+        with the libraries gptokeyb needs (SDL 2 and the C++ library, as firmwares ship
+        them)."""
         files = [("bin/bash", 0o100755, (self.root / "bin" / "bash-static").read_bytes()),
                  ("etc/os-release", 0o100644, OS_RELEASE.encode()),
                  ("virtual-pad", 0o100755, self.pad.read_bytes())]
@@ -175,7 +177,6 @@ class PortMasterBoard(Board):
             "-append", f"console=ttyAMA0 stepfall.launch={launch}",
             "-drive", f"if=virtio,format=raw,file={self.card}",
             "-device", f"virtio-gpu-pci,xres={width},yres={height}",
-            "-device", "virtio-keyboard-pci",
             "-device", "virtio-serial-pci",
             "-chardev", f"socket,id=commands,path={self.commands_path},server=on,wait=off",
             "-device", "virtconsole,chardev=commands",

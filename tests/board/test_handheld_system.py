@@ -208,18 +208,18 @@ class Player:
         picture, _, _ = self.wait_for(is_play, PLAY_TIMEOUT_S, "frame of play", "play")
         return picture
 
+    def is_at(self, picture, position):
+        """Whether the player is seen at this position, to a pixel or two."""
+        found = player_position(picture)
+        return found is not None and max(abs(a - b) for a, b in zip(found, position)) < 3
+
     def hop(self, key, picture):
         """One hop; the player is seen at the next platform."""
         before = player_position(picture)
         self.board.sendkey(key)
         down, right = HOPS[key]
         expected = (before[0] + right * BOARD_SPACING[0], before[1] + down * BOARD_SPACING[1])
-
-        def moved(p):
-            after = player_position(p)
-            return after is not None and max(abs(a - e) for a, e in zip(after, expected)) < 3
-
-        self.wait_for(moved, PLAY_TIMEOUT_S, f"hop {key}", "hop")
+        self.wait_for(lambda p: self.is_at(p, expected), PLAY_TIMEOUT_S, f"hop {key}", "hop")
 
     def finish_level_one(self, title, keep_frames):
         """Starts games until one reaches the exit by the safest way the board leaves: True
@@ -239,6 +239,11 @@ class Player:
                     time.sleep(HOP_INTERVAL_S)
                     self.board.sendkey(key)
                 time.sleep(LEVEL_END_S)
+                # Keys pressed during the level's end pause are thrown away: on a slow
+                # board the next level is waited for, the player back at the start.
+                start = player_position(picture)
+                self.wait_for(lambda p: is_play(p) and self.is_at(p, start),
+                              NEXT_SCREEN_TIMEOUT_S, "next level", "next-level")
                 return True
             self.board.sendkey("esc")
             if self.is_name_entry(self.after_game(title)):

@@ -12,7 +12,7 @@ import unittest
 
 from PIL import Image
 
-from emulatedboard import card_file, card_listing, differing_pixels
+from emulatedboard import GAME_HEIGHT, GAME_WIDTH, card_file, card_listing, differing_pixels
 from portmasterboard import (GP2X_BUTTON_FOR_KEY, PORTS, PORT_FOLDER, DIST, PORT_ZIP_NAME,
                              PortMasterBoard, PortMasterParts, missing_portmaster_files,
                              portmaster_folder, port_programs)
@@ -51,10 +51,11 @@ def wait_for_end(board, pattern):
 
 def border_pixels(screen):
     """How many pixels around the enlarged game picture are not black."""
-    factor = min(screen.width // 320, screen.height // 240)
-    left, top = (screen.width - 320 * factor) // 2, (screen.height - 240 * factor) // 2
+    factor = min(screen.width // GAME_WIDTH, screen.height // GAME_HEIGHT)
+    width, height = GAME_WIDTH * factor, GAME_HEIGHT * factor
+    left, top = (screen.width - width) // 2, (screen.height - height) // 2
     border = screen.copy()
-    border.paste((0, 0, 0), (left, top, left + 320 * factor, top + 240 * factor))
+    border.paste((0, 0, 0), (left, top, left + width, top + height))
     return sum(border.convert("L").point(lambda v: 255 if v else 0).histogram()[255:])
 
 
