@@ -153,7 +153,8 @@ def make_port_card(port_zip, path, score_file=None):
         ports.mkdir()
         with zipfile.ZipFile(port_zip) as archive:
             archive.extractall(ports)
-        shutil.copytree(portmaster_folder(), ports / "PortMaster")
+        if portmaster_folder().is_dir():
+            shutil.copytree(portmaster_folder(), ports / "PortMaster")
         if score_file is not None:
             (ports / PORT_FOLDER / "data.dat").write_text(score_file)
         make_vfat_card([ports], path, label="ROMS", kib=CARD_KIB)
