@@ -290,7 +290,10 @@ run-test-arm:
 # (tests/board/). The kernel and busybox are Debian's packages unpacked into a root of
 # their own in the cache, with what they would need to be installed (43 packages, 58 MB;
 # nothing of them is installed on the host); the screens are compared with the desktop
-# program's.
+# program's. Then the PortMaster port on an emulated aarch64 handheld: qemu's virt board
+# (Cortex-A53) with Debian's arm64 kernel and a virtio GPU at 640 x 480 and 1280 x 720,
+# started through its launcher with PortMaster's gptokeyb and played with a virtual pad,
+# and its armhf program on the same 64-bit kernel (tests/board/test_portmaster_board.py).
 HANDHELD_SYSTEM_TEST_ENV := STEPFALL_SYSTEM_ROOT=$(HANDHELD_SYSTEM_ROOT) \
 	STEPFALL_HANDHELD_SYSTEM_DIR=$(CURDIR)/$(HANDHELD_SYSTEM_DIR) \
 	STEPFALL_DIST_DIR=$(CURDIR)/$(DIST_DIR) \
