@@ -5,7 +5,9 @@ qemu's monitor; the desktop program's screens to compare with.
 
 The kernel and busybox come from the target root that make test-handheld-system assembles
 in the user's cache (scripts/make-arm-root); everything made per run stays in the folder
-that the Makefile names (build-handheld-system/), and so do the other paths."""
+that the Makefile names (build-handheld-system/), and so do the other paths. The
+initramfs, the vfat cards, the boots and the pictures serve the aarch64 handheld of
+portmasterboard.py too."""
 import gzip
 import os
 import pathlib
