@@ -59,7 +59,10 @@ running_from() {
 # The game: the process whose program is a file of the port's folder on the card.
 game_pid() { running_from '/roms/ports/stepfall/*' | head -n 1; }
 
-# Select + Start, gptokeyb's hotkey exit; then how long the game took to end, in
+since() { awk -v a="$(uptime_s)" -v b="$1" 'BEGIN { printf "%.2f", a - b }'; }
+
+# Select + Start, gptokeyb's hotkey exit; then how long after the press gptokeyb's pkill
+# (which sends the stop signal) was first seen running, and the game took to end, in
 # hundredths of a second by the kernel's clock.
 hotkey_exit() {
   before=$(game_pid)
@@ -68,14 +71,19 @@ hotkey_exit() {
   echo "press start 200" >/tmp/pad
   pressed=$(uptime_s)
   (sleep 0.4; echo "release select" >/tmp/pad) &
+  signalled=
   while [ -n "$before" ] && [ -d "/proc/$before" ] && [ "$(cut -d' ' -f3 "/proc/$before/stat")" != Z ]; do
-    if [ "$(awk -v a="$(uptime_s)" -v b="$pressed" 'BEGIN { print (a - b > 10) }')" = 1 ]; then
+    if [ -z "$signalled" ] && pidof pkill >/dev/null; then
+      signalled=$(since "$pressed")
+      echo "board: pkill seen $signalled s after the hotkey"
+    fi
+    if [ "$(since "$pressed" | cut -d. -f1)" -ge 10 ]; then
       echo "board: game still running 10 s after the hotkey"
       return
     fi
     sleep 0.05
   done
-  echo "board: game gone $(awk -v a="$(uptime_s)" -v b="$pressed" 'BEGIN { printf "%.2f", a - b }') s after the hotkey"
+  echo "board: game gone $(since "$pressed") s after the hotkey"
 }
 
 commands() {

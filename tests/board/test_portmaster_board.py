@@ -7,6 +7,7 @@ portmasterboard.py holds the board. The boots run two at a time, side by side.
 make test-handheld-system runs these after building the zips and the desktop program."""
 import concurrent.futures
 import functools
+import re
 import time
 import unittest
 
@@ -25,8 +26,11 @@ WIDE_SCREEN = (1280, 720)
 CARD_FOLDER = f"{PORTS}/{PORT_FOLDER}"
 # A table already on the card for the hotkey exit: the game's points go above both.
 OLD_TABLE = "20\nXYZ\n10\nQRS\n"
-# The name a game stopped from outside is kept under.
+# The name a game stopped from outside, or whose name entry is confirmed at once, is kept
+# under.
 STARTING_NAME = "AAA"
+# What reaching a level's exit is worth.
+LEVEL_POINTS = 500
 # gptokeyb kills the game outright this long after its hotkey's SIGTERM.
 HOTKEY_KILL_S = 3.0
 # Every button and d-pad direction of the pad, pressed raw once gptokeyb is stopped.
@@ -59,6 +63,17 @@ def border_pixels(screen):
     return sum(border.convert("L").point(lambda v: 255 if v else 0).histogram()[255:])
 
 
+def play_to_level_two(player, title, keep_frames):
+    """Level one played to its exit with the d-pad, the next level up. A game left at once
+    for its board, with a bonus's points where the player started, has its name taken as it
+    stands, and the next game starts from the title menu that then shows it."""
+    while not player.finish_level_one(title, keep_frames):
+        player.board.sendkey("spc")
+        title, _, _ = player.wait_for_steady(lambda p: not player.is_name_entry(p),
+                                             NEXT_SCREEN_TIMEOUT_S, "title menu after the name",
+                                             "title-menu-again")
+
+
 def port_run(parts, box):
     """640 x 480 through Stepfall.sh on a fresh card: the title menu, A starts, the d-pad
     hops to level one's exit, Select leaves, a name with the d-pad and A, Select quits."""
@@ -67,9 +82,12 @@ def port_run(parts, box):
     result = {"board": board}
     board.wait_for_serial(r"board: launcher starts", GAME_START_TIMEOUT_S)
     result["screen"] = serial_value(board, r"board: screen (\S+)")
-    title = desktop()[2]
-    player = wait_for_title(board, title)
-    player.finish_level_one_and_leave(title, keep_frames=True)
+    player = wait_for_title(board, desktop()[2])
+    play_to_level_two(player, desktop()[2], keep_frames=True)
+    board.sendkey("esc")
+    player.wait_for(player.is_name_entry, NEXT_SCREEN_TIMEOUT_S, "name entry after the game",
+                    "name-entry")
+    board.keep_as("name-entry")
     player.type_name()
     menu_after, _, _ = player.wait_for_steady(lambda p: not player.is_name_entry(p),
                                               NEXT_SCREEN_TIMEOUT_S, "title menu after the name",
@@ -127,16 +145,12 @@ def hotkey_run(parts, box):
     board.wait_for_serial(r"board: launcher starts", GAME_START_TIMEOUT_S)
     title = desktop(OLD_TABLE)[2]
     player = wait_for_title(board, title)
-    while not player.finish_level_one(title, keep_frames=False):
-        # A game left at once with a bonus's points: its name is taken as it stands, and
-        # the title menu now shows it.
-        board.sendkey("spc")
-        title, _, _ = player.wait_for_steady(lambda p: not player.is_name_entry(p),
-                                             NEXT_SCREEN_TIMEOUT_S, "title menu after the name",
-                                             "title-menu-again")
+    play_to_level_two(player, title, keep_frames=False)
     board.screendump("level-two")
     board.tell("hotkey-exit")
     result["gone after"] = float(serial_value(board, r"board: game gone ([\d.]+) s after"))
+    signalled = re.search(r"board: pkill seen ([\d.]+) s after", board.serial())
+    result["pkill after"] = float(signalled.group(1)) if signalled else None
     result["status"] = wait_for_end(board, r"board: launcher ended with status (\d+)")
     result["table"] = read_table(card_file(board.card, "data.dat", CARD_FOLDER))
     result["listing"] = card_listing(board.card, CARD_FOLDER)
@@ -229,10 +243,12 @@ class PortMasterBoardTest(unittest.TestCase):
         self.assertEqual(result["status"], "0", board.report())
         table = result["table"]
         self.assertIsNotNone(table, board.report())
-        self.assertEqual(len(table), 1, table)
-        score, name = table[0]
-        self.assertEqual(name, TYPED_NAME)
-        self.assertGreater(score, 0)
+        # The typed name with level one's points; any other record is a game left with a
+        # bonus's points, under the name the entry starts with.
+        typed = [score for score, name in table if name == TYPED_NAME]
+        self.assertEqual(len(typed), 1, table)
+        self.assertGreaterEqual(typed[0], LEVEL_POINTS, table)
+        self.assertTrue(all(name in (TYPED_NAME, STARTING_NAME) for _, name in table), table)
         self.assertEqual(result["menu after name differs"], 0)
         self.assertTrue(result["log"], "no log.txt in the port's folder" + board.report())
         print(f"\nport at 640 x 480: table {table}; screens in {board.folder}")
@@ -255,14 +271,21 @@ class PortMasterBoardTest(unittest.TestCase):
     def test_hotkey_exit_during_play_leaves_a_whole_table_within_three_seconds(self):
         result = self.pair(hotkey_run)
         board = result["board"]
-        self.assertLess(result["gone after"], HOTKEY_KILL_S, board.report())
+        # gptokeyb's three seconds start when its pkill has sent the stop signal; from the
+        # press when the pkill ran too briefly to be seen.
+        signalled = result["pkill after"] or 0.0
+        self.assertLess(result["gone after"] - signalled, HOTKEY_KILL_S, board.report())
         table = result["table"]
         self.assertIsNotNone(table, f"not a whole table:\n{result['listing']}" + board.report())
         # The stopped game's points above the old records (and any a bonus gave on the way).
         names = [name for _, name in table]
         self.assertEqual(names[0], STARTING_NAME, table)
+        self.assertGreaterEqual(table[0][0], LEVEL_POINTS, table)
         self.assertEqual(names[-2:], ["XYZ", "QRS"], table)
-        print(f"\nhotkey exit: the game ended {result['gone after']:.2f} s after the hotkey; "
+        pkill = result["pkill after"]
+        print(f"\nhotkey exit: gptokeyb's pkill seen "
+              f"{'never' if pkill is None else f'{pkill:.2f} s'} and the game ended "
+              f"{result['gone after']:.2f} s after the hotkey; "
               f"the card holds {table}")
 
     def test_armhf_program_plays_on_the_64_bit_kernel_with_the_gp2x_buttons(self):
