@@ -92,13 +92,13 @@ std::vector<std::string> openedFiles(const std::string& log) {
 }
 
 // The program's own files: its pictures, its table, the table's replacement while it
-// is written, and its folder ("."), flushed after the replacement's rename. Beside them,
-// what the device's kernel gives: /proc/cpuinfo, where libjpeg-turbo looks up the
-// processor's features, and device nodes (framebuffer, console, joysticks). Nothing
-// else, least of all a library.
+// is written, the lock file that runs sharing the table take turns by, and its folder
+// ("."), flushed after the replacement's rename. Beside them, what the device's kernel
+// gives: /proc/cpuinfo, where libjpeg-turbo looks up the processor's features, and device
+// nodes (framebuffer, console, joysticks). Nothing else, least of all a library.
 bool isItsOwn(const std::string& path) {
     static const std::regex kOwn(
-        R"(Images/[a-z0-9]+\.(png|jpg)|data\.dat(\.tmp)?|\.|/proc/cpuinfo|/dev/[a-z0-9/]+)");
+        R"(Images/[a-z0-9]+\.(png|jpg)|data\.dat(\.tmp|\.lock)?|\.|/proc/cpuinfo|/dev/[a-z0-9/]+)");
     return std::regex_match(path, kOwn);
 }
 

@@ -313,7 +313,24 @@ TEST_F(ShellTest, JoystickEventsAreKeptOffTheQueueOnlyWhenTheEnvironmentSaysOne)
 
 // Start on the menu and a direction pressed right after it reach the game in the same
 // pass: the new game's player has moved before its first frame is drawn.
-class MenuToPlayTest : public ShellWithPicturesTest {};
+class MenuToPlayTest : public ShellWithPicturesTest {
+protected:
+    // chdir is wrapped in this file, so this process never left the folder it was started
+    // in: the menu's look at the stored table is made in a game folder of the test's own.
+    void SetUp() override {
+        ShellWithPicturesTest::SetUp();
+        char here[PATH_MAX];
+        ASSERT_NE(getcwd(here, sizeof here), nullptr);
+        previousFolder = here;
+        ASSERT_EQ(__real_chdir(folder.path().c_str()), 0);
+    }
+    void TearDown() override {
+        ASSERT_EQ(__real_chdir(previousFolder.c_str()), 0);
+        ShellWithPicturesTest::TearDown();
+    }
+    GameFolder folder;
+    std::string previousFolder;
+};
 
 TEST_F(MenuToPlayTest, DirectionPressedRightAfterStartMovesTheNewGamesPlayerAtOnce) {
     pushKeyDown(SDLK_RIGHT);  // queued before the menu: thrown away, not the choice

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -15,6 +16,7 @@
 #include "TestScreen.h"
 #include "gfx/Graphics.h"
 #include "gfx/ImageLoader.h"
+#include "shell/ScoreKeeping.h"
 #include "shell/ShellState.h"
 #include "shell/TitleMenu.h"
 
@@ -49,6 +51,21 @@ OwnedSurface expectedMenu(SDL_Surface* screen, Rgb fill, const Rows& rows) {
 class TitleMenuTest : public ScreenTest {
 protected:
     void runMenu() { runTitleMenu(game, table, screen, quitRequested); }
+    // Every visit to the menu reads the stored table afresh: these put the test's table
+    // there, in the working folder, from a fixture (none for a missing one) or as built.
+    void storeFixture(const std::string& fixture, const std::string& folder = ".") {
+        const std::filesystem::path stored = std::filesystem::path(folder) / kScoreFilePath;
+        std::filesystem::remove(stored);
+        const std::filesystem::path source = "tests/fixtures/" + fixture;
+        if (std::filesystem::exists(source)) {
+            std::filesystem::copy_file(source, stored);
+        }
+        table = loadedFixture(fixture);
+    }
+    void storeTable() {
+        std::remove(kScoreFilePath);
+        ASSERT_TRUE(table.save(kScoreFilePath));
+    }
 
     Game game;
     HighScoreTable table;
@@ -110,14 +127,18 @@ TEST_F(TitleMenuTest, OnlyAScoreThatBeatsTheTenthAsksForAName) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         clearRecordedDelays();
-        table = loadedFixture(c.fixture);
+        storeFixture(c.fixture);
         const size_t entriesBefore = table.entries.size();
         game.score = c.score;
         quitRequested = false;
         pushPresses({"quit"});
         runMenu();
         EXPECT_EQ(recordedDelays().empty(), !c.entered) << "the name entry pauses each pass";
-        EXPECT_EQ(table.entries.size(), entriesBefore + (c.entered ? 1 : 0));
+        // The table is then the stored one: the best ten, the new score among them.
+        const size_t storedCount = std::min<size_t>(entriesBefore + 1, kMaxHighScores);
+        EXPECT_EQ(table.entries.size(), c.entered ? storedCount : entriesBefore);
+        const Rows rows = rowsOf(table);
+        EXPECT_EQ(std::count(rows.begin(), rows.end(), Row(c.score, "AAA")), c.entered ? 1 : 0);
         EXPECT_EQ(game.score, c.entered ? 0 : c.score);
         EXPECT_TRUE(quitRequested);
         EXPECT_FALSE(game.playing);
@@ -130,12 +151,13 @@ TEST_F(TitleMenuTest, TypedNameEntersTheTableShowsAndTheGameStarts) {
     for (int i = 0; i < 10; ++i) {
         table.add(-100 - i, "NEG");
     }
+    storeTable();
     game.level = -1;
     pushBatchesDuringPauses({{"up", "right", "down", "space"}, {"space"}});
     runMenu();
 
     EXPECT_EQ(rowsOf(table).front(), Row(0, "B@A"));
-    EXPECT_EQ(table.entries.size(), 11u);
+    EXPECT_EQ(table.entries.size(), 10u) << "the stored ten, the lowest pushed out";
     EXPECT_EQ(game.score, 0);
     EXPECT_TRUE(game.playing);
     EXPECT_EQ(game.level, 1) << "level 1 is set up";
@@ -149,7 +171,7 @@ TEST_F(TitleMenuTest, TypedNameEntersTheTableShowsAndTheGameStarts) {
 }
 
 TEST_F(TitleMenuTest, ClosingTheWindowDuringTheNameEntryEntersTheScoreAndQuits) {
-    table = loadedFixture("eleven-records.dat");
+    storeFixture("eleven-records.dat");
     game.score = 500;
     pushBatchesDuringPauses({{"up", "quit", "up"}});
     runMenu();
@@ -175,12 +197,12 @@ TEST_F(TitleMenuTest, EnteredScoreIsSavedWhenTheEntryOpensAndAgainWithTheTypedNa
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        std::remove(kScoreFilePath);
         table = HighScoreTable{};
         for (int i = 0; i < 9; ++i) {
             table.add(100 - i, "OLD");
         }
         table.add(20, "TEN");
+        storeTable();
         game.score = c.score;
         quitRequested = false;
         Rows onDiskWhileTyping;
@@ -207,7 +229,8 @@ TEST_F(TitleMenuTest, EnteredScoreIsSavedWhenTheEntryOpensAndAgainWithTheTypedNa
         saved.load(kScoreFilePath);
         const Rows afterwards = rowsOf(saved);
         if (c.tenthWhileTyping.second.empty()) {
-            EXPECT_TRUE(afterwards.empty()) << "nothing is written";
+            EXPECT_EQ(afterwards, rowsOf(table)) << "nothing is written";
+            EXPECT_EQ(afterwards.back(), Row(20, "TEN"));
             continue;
         }
         ASSERT_EQ(onDiskWhileTyping.size(), 10u);
@@ -226,7 +249,7 @@ TEST_F(TitleMenuTest, DrawsTheBestTenAtTheirPlacesOnAFreshPictureEachPass) {
     OwnedSurface plainMenu = expectedMenu(screen, fill, {});
     for (const char* fixture : fixtures) {
         SCOPED_TRACE(fixture);
-        table = loadedFixture(fixture);
+        storeFixture(fixture);
         fillSurface(screen, fill.r, fill.g, fill.b);
         pushPresses({"quit"});
         runMenu();
@@ -239,9 +262,27 @@ TEST_F(TitleMenuTest, DrawsTheBestTenAtTheirPlacesOnAFreshPictureEachPass) {
     }
 }
 
+// Each visit reads the stored table afresh: a score that another window sharing the table
+// stored while this one played shows, though this run's own game did not enter.
+TEST_F(TitleMenuTest, ShowsScoresThatOtherRunsStoredSinceItsLastLook) {
+    const Rgb fill{20, 140, 60};
+    storeFixture("eleven-records.dat");
+    HighScoreTable otherRun;
+    ASSERT_TRUE(enterScore(otherRun, 105, "OTH").stored);
+    game.score = 20;  // equal to the tenth: this run's game does not enter
+    fillSurface(screen, fill.r, fill.g, fill.b);
+    pushPresses({"quit"});
+    runMenu();
+    const Rows shown = {{110, "N11"}, {105, "OTH"}, {100, "N10"}, {90, "N09"}, {80, "N08"},
+                        {70, "N07"},  {60, "N06"},  {50, "N05"},  {40, "N04"}, {30, "N03"}};
+    EXPECT_EQ(rowsOf(table), shown);
+    OwnedSurface expected = expectedMenu(screen, fill, shown);
+    EXPECT_EQ(countDifferentPixels(screen, expected.get()), 0);
+}
+
 TEST_F(TitleMenuTest, MissingPictureShowsTheListOnABlankScreen) {
-    table = loadedFixture("eleven-records.dat");
     TempDir gameFolderWithoutPictures;
+    storeFixture("eleven-records.dat", gameFolderWithoutPictures.path());
     const std::string repository = std::filesystem::current_path().string();
     ASSERT_EQ(chdir(gameFolderWithoutPictures.path().c_str()), 0);
     pushPresses({"quit"});

@@ -198,10 +198,14 @@ TEST_F(QuitDuringPlayTest, GameIsSettledAndSavedInThePassThatEndsTheRun) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        // The table as stored: the save reads it afresh, whatever the run held.
         std::remove(kScoreFilePath);
         shell->table = HighScoreTable{};
         for (const Row& row : c.before) {
             shell->table.add(row.first, row.second.c_str());
+        }
+        if (!c.before.empty()) {
+            ASSERT_TRUE(shell->table.save(kScoreFilePath));
         }
         shell->quitRequested = false;
         Game& game = shell->game;
@@ -221,9 +225,10 @@ TEST_F(QuitDuringPlayTest, GameIsSettledAndSavedInThePassThatEndsTheRun) {
         EXPECT_EQ(rowsOf(shell->table), c.after);
         const bool entered = c.after != c.before;
         EXPECT_EQ(game.score, entered ? 0 : c.score);
+        // The best ten are on disk.
         HighScoreTable saved;
         saved.load(kScoreFilePath);
-        Rows savedRows = entered ? rowsOf(shell->table) : Rows{};
+        Rows savedRows = c.after;
         savedRows.resize(std::min<size_t>(savedRows.size(), kMaxHighScores));
         EXPECT_EQ(rowsOf(saved), savedRows);
         // One pass of play and its pause: no name entry, no menu.

@@ -5,9 +5,57 @@
 #include "PassClock.h"
 #include "shell/Platform.h"
 
+// Tabs of the page on one browser profile share one stored table in IndexedDB. Each look
+// at it or change of it is one turn among them, under a Web Lock: the tab that holds the
+// lock brings the stored table in, changes it and keeps it before any other tab may look.
+// A lock that cannot be had within a second (another tab stuck with it, or a browser
+// without Web Locks) is gone without, and the console says so.
+// clang-format off
+EM_ASYNC_JS(void, takeScoreLock, (), {
+    var kMostLockWaitMs = 1000;
+    if (!navigator.locks) {
+        console.warn('Stepfall: this browser has no Web Locks; the scores are kept without one');
+        return;
+    }
+    var giveUp = new AbortController();
+    var timer = setTimeout(function() { giveUp.abort(); }, kMostLockWaitMs);
+    try {
+        await new Promise(function(granted, refused) {
+            navigator.locks.request('stepfall-scores', {signal: giveUp.signal}, function() {
+                granted();
+                // Held until the turn ends.
+                return new Promise(function(release) { Module.stepfallReleaseScoreLock = release; });
+            }).catch(refused);
+        });
+    } catch (error) {
+        console.warn('Stepfall: another tab held the scores for a second; they are kept without the lock');
+    }
+    clearTimeout(timer);
+});
+
+EM_JS(void, releaseScoreLock, (), {
+    if (Module.stepfallReleaseScoreLock) {
+        Module.stepfallReleaseScoreLock();
+        Module.stepfallReleaseScoreLock = null;
+    }
+});
+
+// Brings the table another tab may have stored since into the game's folder. Storage that
+// cannot be had leaves the game's own copy as it is.
+EM_ASYNC_JS(void, bringInStoredScoreFile, (), {
+    await new Promise(function(resolve) {
+        FS.syncfs(true, function(error) {
+            if (error) console.warn('Stepfall: the kept scores could not be read', error);
+            resolve();
+        });
+    });
+    if (FS.analyzePath('/stepfall-scores/data.dat').exists) {
+        FS.writeFile('/stepfall/data.dat', FS.readFile('/stepfall-scores/data.dat'));
+    }
+});
+
 // Copies the score file the game saved into the browser's storage and waits until it is
 // written there.
-// clang-format off
 EM_ASYNC_JS(void, copyScoreFileToBrowser, (), {
     if (!FS.analyzePath('/stepfall/data.dat').exists) return;
     FS.writeFile('/stepfall-scores/data.dat', FS.readFile('/stepfall/data.dat'));
@@ -24,6 +72,13 @@ void waitForNextPass(int ms) {
     waitForBeat(ms);
 }
 
-void keepScoreFile() {
-    copyScoreFileToBrowser();
+bool takeStoredTableTurn(const char*, const std::function<bool()>& step) {
+    takeScoreLock();
+    bringInStoredScoreFile();
+    const bool written = step();
+    if (written) {
+        copyScoreFileToBrowser();
+    }
+    releaseScoreLock();
+    return written;
 }

@@ -110,6 +110,10 @@ int flushFolderOf(const std::string& path) {
 
 }  // namespace
 
+int finalTargetOf(const std::string& path, std::string& target) {
+    return finalTarget(path, target);
+}
+
 std::string replacementPathFor(const std::string& path) {
     return path + ".tmp";
 }

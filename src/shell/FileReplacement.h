@@ -11,6 +11,10 @@
 // long a chain); the temporary file is then removed.
 int replaceFileContents(const std::string& path, const std::string& contents);
 
+// The file that path finally names, every link on the way followed: the one that
+// replaceFileContents replaces. Returns 0, or the error number (ELOOP for a loop of links).
+int finalTargetOf(const std::string& path, std::string& target);
+
 // The temporary file that replaceFileContents writes before renaming it over the file
 // at path, once path is no link.
 std::string replacementPathFor(const std::string& path);

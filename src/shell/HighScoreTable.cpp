@@ -36,6 +36,14 @@ HighScore makeEntry(int score, const char* name) {
     return entry;
 }
 
+// An entry under a name the player typed.
+HighScore makeNamedEntry(int score, const char* name) {
+    HighScore entry = makeEntry(score, name);
+    // A line feed would split the record in two, so it is stored as a blank.
+    std::replace(entry.name, entry.name + kHighScoreNameLength, kLineFeed, kBlank);
+    return entry;
+}
+
 // One record of the score file: the score line, then the name line.
 std::string recordText(const HighScore& entry) {
     return std::to_string(entry.score) + kLineFeed + entry.name + kLineFeed;
@@ -79,11 +87,13 @@ bool HighScoreTable::qualifies(int score) const {
 }
 
 void HighScoreTable::add(int score, const char* name) {
-    HighScore entry = makeEntry(score, name);
-    // A line feed would split the record in two, so it is stored as a blank.
-    std::replace(entry.name, entry.name + kHighScoreNameLength, kLineFeed, kBlank);
-    entries.push_back(entry);
+    entries.push_back(makeNamedEntry(score, name));
     sort();
+}
+
+void HighScoreTable::rename(int index, const char* name) {
+    HighScore& entry = entries[static_cast<size_t>(index)];
+    entry = makeNamedEntry(entry.score, name);
 }
 
 bool HighScoreTable::save(const char* path) const {

@@ -32,6 +32,9 @@ public:
     bool qualifies(int score) const;
     // Enters a score under the first three characters of name, then sorts.
     void add(int score, const char* name);
+    // Gives the entry at index the first three characters of name, as add names a new one;
+    // its place in the table stays.
+    void rename(int index, const char* name);
     // Writes the best ten, or as many as there are, to the score file. False, with one
     // line on standard error, when the file could not be written; the old file is then
     // left as it was.

@@ -2,10 +2,14 @@
 #include <SDL.h>
 
 #include "shell/Platform.h"
+#include "shell/ScoreFileLock.h"
 
 void waitForNextPass(int ms) {
     SDL_Delay(static_cast<Uint32>(ms));
 }
 
-// The save has already flushed data.dat to the disk.
-void keepScoreFile() {}
+// The save flushes data.dat to the disk itself; the lock is only held for the step.
+bool takeStoredTableTurn(const char* path, const std::function<bool()>& step) {
+    const ScoreFileLock lock(path);
+    return step();
+}

@@ -28,16 +28,16 @@ constexpr int kFirstLevel = 1;
 // A score that does not qualify stays with the game until the next one starts. The
 // score is saved under the name the entry starts with as soon as the entry opens, and
 // again under the confirmed name before the menu shows, so that switching the handheld
-// off at any moment keeps it.
+// off at any moment keeps it. Each visit reads the stored table afresh, so the menu
+// shows what other runs sharing it have entered since.
 void settleFinishedGame(Game& game, HighScoreTable& table, SDL_Surface* screen) {
-    if (!table.qualifies(game.score)) {
+    const EnteredScore entered = enterScore(table, game.score, kStartingName);
+    if (!entered.entered) {
         return;
     }
-    HighScoreTable whileTheNameIsTyped = table;
-    whileTheNameIsTyped.add(game.score, kStartingName);
-    keepHighScores(whileTheNameIsTyped);
     game.enterName(screen);
-    enterFinishedGame(game, table, game.name);
+    confirmEnteredName(table, entered, game.name);
+    game.score = 0;
 }
 
 // Writes the names and scores over the menu picture; a table of fewer than ten entries

@@ -7,8 +7,17 @@
 // - "menu-N": made when the title menu waits for a choice for the N-th time. With the
 //   word "play", the first wait starts a game, which ESC ends at once (pressed again at
 //   every pass until the menu is back, as a standstill's pause throws presses away).
+// - With the word "cue", a name entry is confirmed once the test makes the file "cue" in
+//   the marks' folder, after STEPFALL_NAME_UPS presses of up on the first letter (one
+//   when unset): two runs can then confirm their names in an order the test chooses.
+// - "lock-wait": made at the first pause of the wait for the score table's lock.
 // Every other wait of the menu waits for ever, for the test to stop the program. The
 // splash screens' and the standstills' pauses are cut short; the rest keep their length.
+// Each mark holds the time it was made, in nanoseconds of the system's clock, the clock
+// of a file's modification time.
+#include <time.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -20,24 +29,48 @@ namespace {
 constexpr Uint32 kLoopPauseMs = 50;
 constexpr Uint32 kNameEntryPauseMs = 80;
 constexpr Uint32 kLongestPauseMs = 200;
+constexpr Uint32 kLockRetryMs = 10;
+constexpr long long kNsPerSecond = 1000000000LL;
 
 bool scriptSays(const char* word) {
     const char* script = std::getenv("STEPFALL_SAVE_SCRIPT");
     return script != nullptr && std::string(script).find(word) != std::string::npos;
 }
 
-void mark(const std::string& name) {
+std::string markPath(const std::string& name) {
     const char* folder = std::getenv("STEPFALL_MARK_DIR");
-    if (folder == nullptr) {
+    return folder == nullptr ? std::string() : std::string(folder) + "/" + name;
+}
+
+void mark(const std::string& name) {
+    if (markPath(name).empty()) {
         return;
     }
-    if (std::FILE* file = std::fopen((std::string(folder) + "/" + name).c_str(), "w")) {
+    if (std::FILE* file = std::fopen(markPath(name).c_str(), "w")) {
+        timespec now{};
+        clock_gettime(CLOCK_REALTIME, &now);
+        std::fprintf(file, "%lld\n", now.tv_sec * kNsPerSecond + now.tv_nsec);
         std::fclose(file);
     }
 }
 
+// The name typed on the test's cue: ups on the first letter, then the confirmation.
+void confirmOnCue() {
+    static bool confirmed = false;
+    if (confirmed || markPath("cue").empty() || access(markPath("cue").c_str(), F_OK) != 0) {
+        return;
+    }
+    const char* ups = std::getenv("STEPFALL_NAME_UPS");
+    for (int up = ups == nullptr ? 1 : std::atoi(ups); up > 0; --up) {
+        pushKeyDown(SDLK_UP);
+    }
+    pushKeyDown(SDLK_SPACE);
+    confirmed = true;
+}
+
 int menuWaits = 0;
 int nameEntryPauses = 0;
+int lockWaitPauses = 0;
 
 }  // namespace
 
@@ -51,6 +84,12 @@ extern "C" void SDL_Delay(Uint32 ms) {
         mark("name-entry-open");
     } else if (ms == kNameEntryPauseMs && scriptSays("confirm")) {
         pushKeyDown(SDLK_SPACE);
+    }
+    if (ms == kNameEntryPauseMs && scriptSays("cue")) {
+        confirmOnCue();
+    }
+    if (ms == kLockRetryMs && ++lockWaitPauses == 1) {
+        mark("lock-wait");
     }
     if (ms == kLoopPauseMs && menuWaits == 1 && scriptSays("play")) {
         pushKeyDown(SDLK_ESCAPE);
