@@ -37,6 +37,14 @@ CLASSIC_SDL_ROOT := $(STEPFALL_CACHE)/amd64-sdl12-root
 HANDHELD_SYSTEM_ROOT := $(STEPFALL_CACHE)/armhf-system-root
 # The emulated handheld's sound driver, built for that kernel.
 HANDHELD_SOUND_DRIVER_DIR := $(STEPFALL_CACHE)/armhf-system-sound-driver
+# The emulated aarch64 handheld's kernel, busybox, bash and C library, and the libraries
+# its firmware gives gptokeyb.
+ARM64_SYSTEM_ROOT := $(STEPFALL_CACHE)/arm64-system-root
+# PortMaster's runtime files (control.txt, device_info.txt, funcs.txt, PortMasterDialog.txt,
+# gamecontrollerdb.txt) and its gptokeyb built for aarch64, which the aarch64 handheld's
+# card holds beside the port. They are PortMaster's, not this repository's: put there by
+# hand, and the tests through the port's launcher are skipped while they are missing.
+PORTMASTER_DIR := $(STEPFALL_CACHE)/portmaster-aarch64
 # Every build compiles through Debian's ccache: a build compiles only what no build of any
 # clone has compiled before.
 COMPILE_CACHE := $(STEPFALL_CACHE)/ccache
@@ -256,12 +264,14 @@ portmaster: handheld-aarch64 handheld-armhf
 
 handheld: handheld-armel handheld-armhf handheld-aarch64 portmaster
 
-# The port's screenshot until the emulated handheld's own replaces it: the README's
-# picture of play (make screenshots), the desktop program's at twice the size, 640 x 480.
-port-screenshot: build
-	tools/take-screenshots $(BUILD_DIR)/stepfall $(BUILD_DIR)/tests/libscreenshot_tour.so \
-		$(PORTMASTER_BUILD_DIR)/screenshots
-	cp $(PORTMASTER_BUILD_DIR)/screenshots/play.png handheld/portmaster/screenshot.png
+# The port's screenshot: level one in play after the first hop, as the emulated aarch64
+# handheld's 640 x 480 screen showed it in the last make test-handheld-system (its
+# screendump of the port played through its launcher), into handheld/portmaster/.
+PORT_SCREENSHOT_DUMP := $(HANDHELD_SYSTEM_DIR)/port-640x480/play-after-hop.png
+port-screenshot:
+	@test -f $(PORT_SCREENSHOT_DUMP) || \
+		{ echo "No $(PORT_SCREENSHOT_DUMP): run make test-handheld-system first"; exit 1; }
+	cp $(PORT_SCREENSHOT_DUMP) handheld/portmaster/screenshot.png
 
 # Every target's unit tests under emulation: armhf on a Cortex-A7, armel on an ARM926,
 # aarch64 on a Cortex-A53; then the handheld's zips and the PortMaster port, unpacked and
@@ -289,18 +299,30 @@ run-test-arm:
 # host); the screens are compared with the desktop program's, the sound with the effects.
 # The kernel's package has no driver for the sound chip: it is built once from the
 # kernel's source package against its headers, both in the same root, and kept in the
-# cache (scripts/build-board-sound-driver).
+# cache (scripts/build-board-sound-driver). Then the PortMaster port on an emulated
+# aarch64 handheld: qemu's virt board (Cortex-A53) with Debian's arm64 kernel and a virtio
+# GPU at 640 x 480 and 1280 x 720, started through its launcher with PortMaster's gptokeyb
+# and played with a virtual pad, and its armhf program on the same 64-bit kernel
+# (tests/board/test_portmaster_board.py).
 HANDHELD_SYSTEM_PACKAGES := linux-image-armmp busybox-static linux-headers-armmp linux-source
 HANDHELD_SYSTEM_TEST_ENV := STEPFALL_SYSTEM_ROOT=$(HANDHELD_SYSTEM_ROOT) \
 	STEPFALL_SOUND_DRIVER_DIR=$(HANDHELD_SOUND_DRIVER_DIR) \
 	STEPFALL_HANDHELD_SYSTEM_DIR=$(CURDIR)/$(HANDHELD_SYSTEM_DIR) \
 	STEPFALL_DIST_DIR=$(CURDIR)/$(DIST_DIR) \
 	STEPFALL_NATIVE_PROGRAM=$(CURDIR)/$(BUILD_DIR)/stepfall \
-	STEPFALL_SCREEN_CAPTURE_LIBRARY=$(CURDIR)/$(BUILD_DIR)/tests/libscreen_capture.so
+	STEPFALL_SCREEN_CAPTURE_LIBRARY=$(CURDIR)/$(BUILD_DIR)/tests/libscreen_capture.so \
+	STEPFALL_ARM64_SYSTEM_ROOT=$(ARM64_SYSTEM_ROOT) \
+	STEPFALL_PORTMASTER_DIR=$(PORTMASTER_DIR)
+# What the aarch64 handheld's system holds: Debian's arm64 kernel, busybox, bash, procps and
+# the C and C++ libraries and SDL 2 that a firmware gives PortMaster's gptokeyb.
+ARM64_SYSTEM_PACKAGES := linux-image-arm64 busybox-static bash-static procps libc6 libstdc++6 \
+	libsdl2-2.0-0
 
+# qemu-system-arm holds qemu-system-aarch64 too; the aarch64 C compiler builds the
+# aarch64 handheld's virtual pad.
 handheld-system-deps:
 	@scripts/install-deps qemu-system-arm dosfstools mtools kmod device-tree-compiler python3-pil \
-		python3-numpy gcc-arm-linux-gnueabihf qemu-user-static make xz-utils
+		python3-numpy gcc-arm-linux-gnueabihf qemu-user-static make xz-utils gcc-aarch64-linux-gnu
 
 test-handheld-system: handheld build handheld-system-deps
 	@$(MAKE) --no-print-directory run-test-handheld-system
@@ -308,6 +330,7 @@ test-handheld-system: handheld build handheld-system-deps
 run-test-handheld-system: handheld-system-deps
 	scripts/make-arm-root armhf $(HANDHELD_SYSTEM_ROOT) $(HANDHELD_SYSTEM_PACKAGES)
 	scripts/build-board-sound-driver $(HANDHELD_SYSTEM_ROOT) $(HANDHELD_SOUND_DRIVER_DIR)
+	scripts/make-arm-root arm64 $(ARM64_SYSTEM_ROOT) $(ARM64_SYSTEM_PACKAGES)
 	$(HANDHELD_SYSTEM_TEST_ENV) /usr/bin/python3 -m unittest discover -s tests/board \
 		-t tests/board -v
 

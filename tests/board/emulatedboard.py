@@ -7,7 +7,8 @@ The kernel and busybox come from the target root that make test-handheld-system 
 in the user's cache (scripts/make-arm-root), the sound chip's driver from the folder where
 scripts/build-board-sound-driver builds it for that kernel; everything made per run stays
 in the folder that the Makefile names (build-handheld-system/), and so do the other
-paths."""
+paths. The initramfs, the vfat cards, the boots and the pictures serve the aarch64
+handheld of portmasterboard.py too."""
 import gzip
 import os
 import pathlib
@@ -23,6 +24,7 @@ import zipfile
 
 import numpy
 from PIL import Image, ImageChops
+
 
 
 def named_path(variable):
@@ -73,13 +75,21 @@ def kernel_version(root):
 def module_files(root, version, names, extra=(), loaded=()):
     """The .ko files of the named modules and all they depend on, dependencies first, as
     modinfo reads them from each module; extra modules beside the kernel's own, and none
-    of those already loaded."""
+    of those already loaded. A module built into the kernel needs no file."""
     found = {}
-    for path in [*(root / "lib" / "modules" / version / "kernel").rglob("*.ko"), *extra]:
+    modules = root / "lib" / "modules" / version
+    for path in [*(modules / "kernel").rglob("*.ko"), *extra]:
         found[path.stem.replace("-", "_")] = path
+    builtin_list = modules / "modules.builtin"
+    builtin = set()
+    if builtin_list.exists():
+        builtin = {pathlib.Path(line).name[:-len(".ko")].replace("-", "_")
+                   for line in builtin_list.read_text().split()}
     ordered = list(loaded)
 
     def add(name):
+        if name.replace("-", "_") in builtin:
+            return
         path = found[name.replace("-", "_")]
         if path in ordered:
             return
@@ -108,16 +118,21 @@ def newc_entry(name, mode, data=b"", rdev=(0, 0), ino=1):
     return pad(header + name_bytes) + pad(data)
 
 
-def make_initramfs(root, version, path):
-    """busybox as /init's shell, the guest's start-up script and the modules, gzipped: the
-    board's own in modules/order, the sound's in modules/sound-order, which only a board
-    with sound loads."""
-    modules = module_files(root, version, MODULES)
-    sound = module_files(root, version, SOUND_MODULES, extra=[sound_driver()], loaded=modules)
+def make_initramfs(root, version, path, modules=MODULES, init=GUEST_INIT, extra_files=(),
+                   sound_driver_file=None):
+    """busybox as /init's shell, the guest's start-up script and the modules, gzipped;
+    extra_files are (path in the guest, mode, contents) and come with their folders. The
+    board's own modules are listed in modules/order; with sound_driver_file, the sound's
+    in modules/sound-order, which only a board with sound loads."""
+    modules = module_files(root, version, modules)
+    sound = []
+    if sound_driver_file is not None:
+        sound = module_files(root, version, SOUND_MODULES, extra=[sound_driver_file],
+                             loaded=modules)
     members = [("dev", 0o040755, b"", (0, 0)), ("dev/console", 0o020600, b"", (5, 1)),
                ("bin", 0o040755, b"", (0, 0)),
                ("bin/busybox", 0o100755, (root / "bin" / "busybox").read_bytes(), (0, 0)),
-               ("init", 0o100755, GUEST_INIT.read_bytes(), (0, 0)),
+               ("init", 0o100755, init.read_bytes(), (0, 0)),
                ("modules", 0o040755, b"", (0, 0)),
                ("modules/order", 0o100644, "".join(m.name + "\n" for m in modules).encode(),
                 (0, 0)),
@@ -125,6 +140,14 @@ def make_initramfs(root, version, path):
                 (0, 0))]
     members += [(f"modules/{m.name}", 0o100644, m.read_bytes(), (0, 0))
                 for m in modules + sound]
+    folders = {name for name, _, _, _ in members}
+    for name, mode, data in extra_files:
+        parents = list(pathlib.PurePosixPath(name).parents)[-2::-1]
+        for parent in map(str, parents):
+            if parent not in folders:
+                members.append((parent, 0o040755, b"", (0, 0)))
+                folders.add(parent)
+        members.append((name, mode, data, (0, 0)))
     archive = b"".join(newc_entry(name, mode, data, rdev=rdev, ino=i + 1)
                        for i, (name, mode, data, rdev) in enumerate(members))
     archive += newc_entry("TRAILER!!!", 0, ino=0)
@@ -197,6 +220,15 @@ def make_device_tree(root, version, width, height, bpp, path):
 
 # --- The card --------------------------------------------------------------------------
 
+def make_vfat_card(folders, path, label="HANDHELD", kib=CARD_KIB):
+    """A fresh vfat card image holding the given folders at its top."""
+    path.unlink(missing_ok=True)
+    subprocess.run(["mkfs.vfat", "-C", "-n", label, str(path), str(kib)], check=True,
+                   capture_output=True)
+    subprocess.run(["mcopy", "-i", str(path), "-s", "-p", "-m", *map(str, folders), "::/"],
+                   check=True, capture_output=True)
+
+
 def make_card(zip_path, path, score_file=None):
     """A fresh vfat card holding the zip's folder, as a player copies it, and the given
     score table if any."""
@@ -209,22 +241,18 @@ def make_card(zip_path, path, score_file=None):
             (stage / CARD_FOLDER / name).chmod(0o755)
         if score_file is not None:
             (stage / CARD_FOLDER / "data.dat").write_text(score_file)
-        path.unlink(missing_ok=True)
-        subprocess.run(["mkfs.vfat", "-C", "-n", "HANDHELD", str(path), str(CARD_KIB)],
-                       check=True, capture_output=True)
-        subprocess.run(["mcopy", "-i", str(path), "-s", "-p", "-m", str(stage / CARD_FOLDER),
-                        "::/"], check=True, capture_output=True)
+        make_vfat_card([stage / CARD_FOLDER], path)
 
 
-def card_file(card, name):
+def card_file(card, name, folder=CARD_FOLDER):
     """A file of the game's folder on the card, or None when it is not there."""
-    result = subprocess.run(["mtype", "-i", str(card), f"::/{CARD_FOLDER}/{name}"],
+    result = subprocess.run(["mtype", "-i", str(card), f"::/{folder}/{name}"],
                             capture_output=True)
     return result.stdout.decode() if result.returncode == 0 else None
 
 
-def card_listing(card):
-    return subprocess.run(["mdir", "-i", str(card), "-b", f"::/{CARD_FOLDER}"],
+def card_listing(card, folder=CARD_FOLDER):
+    return subprocess.run(["mdir", "-i", str(card), "-b", f"::/{folder}"],
                           capture_output=True, text=True).stdout
 
 
@@ -356,7 +384,7 @@ class BoardParts:
         self.folder.mkdir(parents=True, exist_ok=True)
         self.kernel = self.root / "boot" / f"vmlinuz-{self.version}"
         self.initramfs = self.folder / "initramfs.cpio.gz"
-        make_initramfs(self.root, self.version, self.initramfs)
+        make_initramfs(self.root, self.version, self.initramfs, sound_driver_file=sound_driver())
         self.trees = {}
 
     def device_tree(self, width, height, bpp):
@@ -377,17 +405,8 @@ class Board:
 
     def __init__(self, parts, name, zip_path, screen, launch="child", score_file=None,
                  sound=False):
-        self.name = name
-        self.folder = BUILD / name
-        shutil.rmtree(self.folder, ignore_errors=True)
-        self.folder.mkdir(parents=True)
-        self.card = self.folder / "card.img"
+        self.make_folder(name)
         make_card(zip_path, self.card, score_file)
-        self.serial_path = self.folder / "serial.log"
-        self.monitor_path = self.folder / "monitor.sock"
-        self.last_dump = None
-        self.dumps = 0
-        self.monitor = None
         # With sound, the board's PL041 plays into a WAV file (44.1 kHz stereo, 16 bits),
         # and the guest loads its driver; without, the guest has no sound device.
         self.sound_path = self.folder / "sound.wav" if sound else None
@@ -403,11 +422,29 @@ class Board:
             "-monitor", f"unix:{self.monitor_path},server=on,wait=off",
             "-no-reboot",
         ]
-        environment = dict(os.environ)
         if sound:
             command += ["-audiodev", f"wav,id=board-sound,path={self.sound_path}",
                         "-global", "pl041.audiodev=board-sound"]
-        else:
+        self.start(command)
+
+    def make_folder(self, name):
+        """The boot's own folder, emptied, and the names of what it will hold."""
+        self.name = name
+        self.folder = BUILD / name
+        shutil.rmtree(self.folder, ignore_errors=True)
+        self.folder.mkdir(parents=True)
+        self.card = self.folder / "card.img"
+        self.serial_path = self.folder / "serial.log"
+        self.monitor_path = self.folder / "monitor.sock"
+        self.last_dump = None
+        self.dumps = 0
+        self.monitor = None
+
+    def start(self, command):
+        """Powers the board on: qemu started with this command, its monitor answering."""
+        environment = dict(os.environ)
+        # A board without a sound backend of its own plays into none.
+        if "-audiodev" not in command:
             environment["QEMU_AUDIO_DRV"] = "none"
         self.log = open(self.folder / "qemu.log", "w")
         self.process = subprocess.Popen(command, stdout=self.log, stderr=subprocess.STDOUT,

@@ -38,6 +38,11 @@ POWER_CUT_AFTER_NAME_S = 2.0
 # rounding); char.png holds 23 pixels of it.
 PLAYER_COLOUR = (248, 208, 160)
 PLAYER_PIXELS = range(15, 30)
+# The status panel across the top of play: this row of it is cream from x = 16 to 252,
+# but for the letters of "Lives".
+STATUS_PANEL_ROW = 8
+STATUS_PANEL_COLOUR = (240, 236, 208)
+STATUS_PANEL_LEAST_PIXELS = 200
 # Level 1's board: 5 columns, 4 rows, centres from (32, 65), 65 and 50 apart; the start
 # is the bottom-left cell, the exit the top-right one.
 BOARD_COLUMNS, BOARD_ROWS = 5, 4
@@ -79,6 +84,14 @@ def desktop(score_file=None):
 @functools.lru_cache(maxsize=None)
 def name_entry_background():
     return sixteen_bit(Image.open(ROOT / "Images" / "menu2.jpg"))
+
+
+def is_play(picture):
+    """A frame of play: the player on it, under the status panel. The title menu's picture
+    shows the player's figure too, but not the panel."""
+    panel = sum(1 for x in range(picture.width)
+                if picture.getpixel((x, STATUS_PANEL_ROW)) == STATUS_PANEL_COLOUR)
+    return panel >= STATUS_PANEL_LEAST_PIXELS and player_position(picture) is not None
 
 
 def player_position(picture):
@@ -210,9 +223,13 @@ class Player:
     def start_game(self):
         """Start from the title menu: the first frame of play with the player on it."""
         self.board.sendkey("spc")
-        picture, _, _ = self.wait_for(lambda p: player_position(p) is not None, PLAY_TIMEOUT_S,
-                                      "frame of play", "play")
+        picture, _, _ = self.wait_for(is_play, PLAY_TIMEOUT_S, "frame of play", "play")
         return picture
+
+    def is_at(self, picture, position):
+        """Whether the player is seen at this position, to a pixel or two."""
+        found = player_position(picture)
+        return found is not None and max(abs(a - b) for a, b in zip(found, position)) < 3
 
     def hop(self, key, picture):
         """One hop; the player is seen at the next platform."""
@@ -220,19 +237,13 @@ class Player:
         self.board.sendkey(key)
         down, right = HOPS[key]
         expected = (before[0] + right * BOARD_SPACING[0], before[1] + down * BOARD_SPACING[1])
-        self.wait_for(lambda p: self.player_near(p, expected), PLAY_TIMEOUT_S, f"hop {key}",
-                      "hop")
+        self.wait_for(lambda p: self.is_at(p, expected), PLAY_TIMEOUT_S, f"hop {key}", "hop")
 
-    @staticmethod
-    def player_near(picture, place):
-        """Whether the player's figure is drawn where it stands at this place."""
-        seen = player_position(picture)
-        return seen is not None and max(abs(s - p) for s, p in zip(seen, place)) < 3
-
-    def finish_level_one_and_leave(self, title, keep_frames):
-        """Starts games until one reaches the exit by the safest way the board leaves; then
-        leaves the game with ESC, which brings the name entry for its points. Each game
-        whose board has no safe way is left at once (no points, back to the title)."""
+    def finish_level_one(self, title, keep_frames):
+        """Starts games until one reaches the exit by the safest way the board leaves: True
+        once the next level is up. Each game whose board has no safe way is left at once,
+        back to the title; False if one of them had points all the same (a bonus where the
+        player starts) and the name entry is up."""
         for attempt in range(LEVEL_ATTEMPTS):
             picture = self.start_game()
             if keep_frames and attempt == 0:
@@ -240,19 +251,75 @@ class Player:
             narrowest, keys = safest_way(platform_widths(picture))
             if narrowest >= SAFE_PLATFORM_WIDTH:
                 self.hop(keys[0], picture)
+                if keep_frames:
+                    self.board.keep_as("play-after-hop")
                 for key in keys[1:]:
                     time.sleep(HOP_INTERVAL_S)
                     self.board.sendkey(key)
                 time.sleep(LEVEL_END_S)
+                # Keys pressed during the level's end pause are thrown away: on a slow
+                # board the next level is waited for, the player back at the start.
+                start = player_position(picture)
+                self.wait_for(lambda p: is_play(p) and self.is_at(p, start),
+                              NEXT_SCREEN_TIMEOUT_S, "next level", "next-level")
+                return True
             self.board.sendkey("esc")
-            picture, _, _ = self.wait_for(
-                lambda p: self.is_name_entry(p) or self.is_title(p, title), NEXT_SCREEN_TIMEOUT_S,
-                "name entry or title menu after the game", "after-game")
-            if self.is_name_entry(picture):
-                if keep_frames:
-                    self.board.keep_as("name-entry")
-                return
+            if self.is_name_entry(self.after_game(title)):
+                return False
         raise AssertionError(f"{self.board.name}: no game of {LEVEL_ATTEMPTS} reached the exit")
+
+    def after_game(self, title):
+        """The name entry or the title menu, whichever a game left ends on."""
+        picture, _, _ = self.wait_for(
+            lambda p: self.is_name_entry(p) or self.is_title(p, title), NEXT_SCREEN_TIMEOUT_S,
+            "name entry or title menu after the game", "after-game")
+        return picture
+
+    def leave_game(self, title):
+        """Leaves the game with ESC: the title menu it ends on. A game with points (a bonus)
+        brings the name entry first, where the name is taken as it stands."""
+        self.board.sendkey("esc")
+        if not self.is_name_entry(self.after_game(title)):
+            return title
+        self.board.sendkey("spc")
+        picture, _, _ = self.wait_for_steady(lambda p: not self.is_name_entry(p),
+                                             NEXT_SCREEN_TIMEOUT_S, "title menu after the name",
+                                             "title-menu-again")
+        return picture
+
+    def game_with_safe_neighbour(self, title, quiet=False):
+        """A game whose start has a neighbour that stays long enough to hop to: (its frame,
+        the key that hops there, the title menu as it now stands). A game with none is left
+        for a new one. Quiet: the frame is taken once the game's start sound has ended, and
+        a neighbour holding a bonus is passed over, so that a hop there sounds alone."""
+        for _ in range(LEVEL_ATTEMPTS):
+            picture = self.start_game()
+            if quiet:
+                time.sleep(START_SOUND_S)
+                picture, _ = self.look("play")
+            widths = platform_widths(picture)
+            neighbours = {key: widths[cell] for key, cell in
+                          (("right", (BOARD_ROWS - 1, 1)), ("up", (BOARD_ROWS - 2, 0)))
+                          if not (quiet and holds_bonus(picture, *cell))}
+            key = max(neighbours, key=neighbours.get, default=None)
+            if key is not None and neighbours[key] >= SAFE_PLATFORM_WIDTH:
+                return picture, key, title
+            title = self.leave_game(title)
+        raise AssertionError(f"{self.board.name}: no game had a neighbour to hop to")
+
+    def finish_level_one_and_leave(self, title, keep_frames):
+        """Points, and the name entry up for them: level one played to its exit and left
+        with ESC. A game that lost its points on the way ends on the title menu and is
+        played again."""
+        for attempt in range(LEVEL_ATTEMPTS):
+            if self.finish_level_one(title, keep_frames and attempt == 0):
+                self.board.sendkey("esc")
+                if not self.is_name_entry(self.after_game(title)):
+                    continue
+            if keep_frames:
+                self.board.keep_as("name-entry")
+            return
+        raise AssertionError(f"{self.board.name}: no game of {LEVEL_ATTEMPTS} kept its points")
 
     def type_name(self):
         for key in NAME_KEYS:
@@ -399,39 +466,18 @@ def deep_screen_run(parts, arch, box):
     result["sound devices"] = serial_value(board, r"board: sound devices: (\d+)")
     result["mode before"] = serial_value(board, r"board: screen before (\S+)")
     player = wait_for_title(board, title)
-    # A hop to a neighbour of the start that stays long enough; a game with none is left.
-    for _ in range(LEVEL_ATTEMPTS):
-        player.start_game()
-        # The hop comes after the game's start sound has ended, and lands on no bonus, so
-        # that its own sound is heard alone.
-        time.sleep(START_SOUND_S)
-        picture, _ = player.look("play")
-        board.keep_as("play")
-        widths = platform_widths(picture)
-        neighbours = {key: widths[cell] for key, cell in
-                      (("right", (BOARD_ROWS - 1, 1)), ("up", (BOARD_ROWS - 2, 0)))
-                      if not holds_bonus(picture, *cell)}
-        key = max(neighbours, key=neighbours.get, default=None)
-        if key is not None and neighbours[key] >= SAFE_PLATFORM_WIDTH:
-            break
-        board.sendkey("esc")
-        player.wait_for_screen(title, NEXT_SCREEN_TIMEOUT_S, "title-menu-again")
+    # A hop once the start's sound has ended, onto a platform without a bonus, so that the
+    # hop's own sound is heard alone.
+    picture, key, title = player.game_with_safe_neighbour(title, quiet=True)
+    board.keep_as("play")
     start = player_position(picture)
     player.hop(key, picture)
     board.keep_as("hop")
     # The platform sinks away under the player: the board is laid again, the player back
     # at the start.
-    player.wait_for(lambda p: player.player_near(p, start), FALL_TIMEOUT_S, "fall", "fall")
+    player.wait_for(lambda p: player.is_at(p, start), FALL_TIMEOUT_S, "fall", "fall")
     board.keep_as("after-fall")
-    board.sendkey("esc")
-    # A hop onto the level's bonus brings points, and the name entry: taken as it stands.
-    picture, _, _ = player.wait_for(
-        lambda p: player.is_name_entry(p) or player.is_title(p, title), NEXT_SCREEN_TIMEOUT_S,
-        "name entry or title menu after the game", "after-game")
-    if player.is_name_entry(picture):
-        board.sendkey("spc")
-        player.wait_for_steady(lambda p: not player.is_name_entry(p), NEXT_SCREEN_TIMEOUT_S,
-                               "title menu after the name", "title-menu-again")
+    player.leave_game(title)
     board.sendkey("esc")
     result["status"] = serial_value(board, r"board: game ended with status (\d+)")
     result["mode after"] = serial_value(board, r"board: screen after (\S+)")

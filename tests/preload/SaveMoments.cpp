@@ -46,11 +46,14 @@ void mark(const std::string& name) {
     if (markPath(name).empty()) {
         return;
     }
-    if (std::FILE* file = std::fopen(markPath(name).c_str(), "w")) {
+    // The mark appears whole, by a rename: a test that sees it reads its time at once.
+    const std::string part = markPath(name) + ".part";
+    if (std::FILE* file = std::fopen(part.c_str(), "w")) {
         timespec now{};
         clock_gettime(CLOCK_REALTIME, &now);
         std::fprintf(file, "%lld\n", now.tv_sec * kNsPerSecond + now.tv_nsec);
         std::fclose(file);
+        std::rename(part.c_str(), markPath(name).c_str());
     }
 }
 

@@ -1,0 +1,297 @@
+"""The PortMaster port (make handheld's dist/stepfall-portmaster.zip) on an emulated aarch64
+handheld: started through its launcher Stepfall.sh as a firmware's menu starts it, with
+PortMaster's own control.txt and gptokeyb on the card, played with the device's pad, on a
+640 x 480 and a 1280 x 720 screen; and the port's armhf program on the same 64-bit kernel.
+portmasterboard.py holds the board. The boots run two at a time, side by side.
+
+make test-handheld-system runs these after building the zips and the desktop program."""
+import concurrent.futures
+import functools
+import re
+import time
+import unittest
+
+from PIL import Image
+
+from emulatedboard import GAME_HEIGHT, GAME_WIDTH, card_file, card_listing, differing_pixels
+from portmasterboard import (GP2X_BUTTON_FOR_KEY, PORTS, PORT_FOLDER, DIST, PORT_ZIP_NAME,
+                             PortMasterBoard, PortMasterParts, missing_portmaster_files,
+                             portmaster_folder, port_programs)
+from test_handheld_system import (END_TIMEOUT_S, GAME_START_TIMEOUT_S, NEXT_SCREEN_TIMEOUT_S,
+                                  TYPED_NAME, desktop, is_play, player_position, read_table,
+                                  wait_for_title)
+
+SCREEN = (640, 480)
+WIDE_SCREEN = (1280, 720)
+CARD_FOLDER = f"{PORTS}/{PORT_FOLDER}"
+# A table already on the card for the hotkey exit: the game's points go above both.
+OLD_TABLE = "20\nXYZ\n10\nQRS\n"
+# The name a game stopped from outside, or whose name entry is confirmed at once, is kept
+# under.
+STARTING_NAME = "AAA"
+# What reaching a level's exit is worth.
+LEVEL_POINTS = 500
+# gptokeyb kills the game outright this long after its hotkey's SIGTERM.
+HOTKEY_KILL_S = 3.0
+# Every button and d-pad direction of the pad, pressed raw once gptokeyb is stopped.
+RAW_PRESSES = ["a", "b", "x", "y", "l1", "r1", "select", "start", "guide", "l3", "r3", "up",
+               "down", "left", "right"]
+RAW_PRESS_INTERVAL_S = 0.2
+# How long after the last raw press the screen is looked at.
+RAW_SETTLE_S = 1.0
+
+
+def serial_value(board, pattern, timeout=END_TIMEOUT_S):
+    return board.wait_for_serial(pattern, timeout).group(1)
+
+
+def wait_for_end(board, pattern):
+    """What the launcher or program ended with; then the card unmounted and the power off."""
+    status = serial_value(board, pattern)
+    board.wait_for_serial(r"board: card unmounted", END_TIMEOUT_S)
+    board.wait_for_power_off()
+    return status
+
+
+def border_pixels(screen):
+    """How many pixels around the enlarged game picture are not black."""
+    factor = min(screen.width // GAME_WIDTH, screen.height // GAME_HEIGHT)
+    width, height = GAME_WIDTH * factor, GAME_HEIGHT * factor
+    left, top = (screen.width - width) // 2, (screen.height - height) // 2
+    border = screen.copy()
+    border.paste((0, 0, 0), (left, top, left + width, top + height))
+    return sum(border.convert("L").point(lambda v: 255 if v else 0).histogram()[255:])
+
+
+def play_to_level_two(player, title, keep_frames):
+    """Level one played to its exit with the d-pad, the next level up. A game left at once
+    for its board, with a bonus's points where the player started, has its name taken as it
+    stands, and the next game starts from the title menu that then shows it."""
+    while not player.finish_level_one(title, keep_frames):
+        player.board.sendkey("spc")
+        title, _, _ = player.wait_for_steady(lambda p: not player.is_name_entry(p),
+                                             NEXT_SCREEN_TIMEOUT_S, "title menu after the name",
+                                             "title-menu-again")
+
+
+def port_run(parts, box):
+    """640 x 480 through Stepfall.sh on a fresh card: the title menu, A starts, the d-pad
+    hops to level one's exit, Select leaves, a name with the d-pad and A, Select quits."""
+    board = PortMasterBoard(parts, "port-640x480", SCREEN)
+    box.append(board)
+    result = {"board": board}
+    board.wait_for_serial(r"board: launcher starts", GAME_START_TIMEOUT_S)
+    result["screen"] = serial_value(board, r"board: screen (\S+)")
+    player = wait_for_title(board, desktop()[2])
+    play_to_level_two(player, desktop()[2], keep_frames=True)
+    board.sendkey("esc")
+    player.wait_for(player.is_name_entry, NEXT_SCREEN_TIMEOUT_S, "name entry after the game",
+                    "name-entry")
+    board.keep_as("name-entry")
+    player.type_name()
+    menu_after, _, _ = player.wait_for_steady(lambda p: not player.is_name_entry(p),
+                                              NEXT_SCREEN_TIMEOUT_S, "title menu after the name",
+                                              "title-after-name")
+    board.keep_as("title-after-name")
+    board.sendkey("esc")
+    result["status"] = wait_for_end(board, r"board: launcher ended with status (\d+)")
+    result["table"] = read_table(card_file(board.card, "data.dat", CARD_FOLDER))
+    result["log"] = card_file(board.card, "log.txt", CARD_FOLDER)
+    if result["table"] is not None:
+        score_file = "".join(f"{score}\n{name}\n" for score, name in result["table"])
+        result["menu after name differs"] = differing_pixels(menu_after, desktop(score_file)[2])
+    return result
+
+
+def raw_pad_run(parts, box):
+    """1280 x 720 through Stepfall.sh: the title menu three times as large, centred; A starts
+    a game; then gptokeyb is stopped and every raw button and direction of the pad is
+    pressed: the player stays where it was, though one of them (A, the GP2X's up, or
+    Select, its right) would hop it to a platform that is there."""
+    board = PortMasterBoard(parts, "port-1280x720", WIDE_SCREEN)
+    box.append(board)
+    result = {"board": board}
+    board.wait_for_serial(r"board: launcher starts", GAME_START_TIMEOUT_S)
+    result["screen"] = serial_value(board, r"board: screen (\S+)")
+    title = desktop()[2]
+    player = wait_for_title(board, title)
+    with Image.open(board.last_dump) as screen:
+        result["title border"] = border_pixels(screen.convert("RGB"))
+    picture, _, _ = player.game_with_safe_neighbour(title)
+    board.keep_as("play")
+    result["before"] = player_position(picture)
+    board.tell("stop-gptokeyb")
+    result["gptokeyb left"] = serial_value(board, r"board: gptokeyb processes left: (\d+)")
+    board.tell("program-inputs")
+    result["game holds"] = serial_value(board, r"board: game \d* ?holds: ([^\n]*)")
+    for button in RAW_PRESSES:
+        board.press(button)
+        time.sleep(RAW_PRESS_INTERVAL_S)
+    board.wait_for_serial(rf"pad: press {RAW_PRESSES[-1]} ", END_TIMEOUT_S)
+    time.sleep(RAW_SETTLE_S)
+    picture = player.look("after-raw-presses")[0]
+    result["after"] = player_position(picture) if is_play(picture) else None
+    board.keep_as("after-raw-presses")
+    board.cut_power()
+    return result
+
+
+def hotkey_run(parts, box):
+    """640 x 480 through Stepfall.sh with a table on the card: level one played to its
+    exit, then gptokeyb's hotkey exit (Select + Start) during level two."""
+    board = PortMasterBoard(parts, "port-hotkey-exit", SCREEN, score_file=OLD_TABLE)
+    box.append(board)
+    result = {"board": board}
+    board.wait_for_serial(r"board: launcher starts", GAME_START_TIMEOUT_S)
+    title = desktop(OLD_TABLE)[2]
+    player = wait_for_title(board, title)
+    play_to_level_two(player, title, keep_frames=False)
+    board.screendump("level-two")
+    board.tell("hotkey-exit")
+    result["gone after"] = float(serial_value(board, r"board: game gone ([\d.]+) s after"))
+    signalled = re.search(r"board: pkill seen ([\d.]+) s after", board.serial())
+    result["pkill after"] = float(signalled.group(1)) if signalled else None
+    result["status"] = wait_for_end(board, r"board: launcher ended with status (\d+)")
+    result["table"] = read_table(card_file(board.card, "data.dat", CARD_FOLDER))
+    result["listing"] = card_listing(board.card, CARD_FOLDER)
+    return result
+
+
+def armhf_run(parts, box):
+    """The port's armhf program started by hand from its folder on the 64-bit kernel, with
+    no gptokeyb: it reads the pad itself in the GP2X's numbering, as it always has. The title
+    menu, a game, a hop, the game left, the menu's quit."""
+    program = port_programs(DIST / PORT_ZIP_NAME)["armhf"]
+    board = PortMasterBoard(parts, "armhf-program", SCREEN, launch=f"program:{program}",
+                            keys=GP2X_BUTTON_FOR_KEY)
+    box.append(board)
+    result = {"board": board}
+    board.wait_for_serial(r"board: launcher starts", GAME_START_TIMEOUT_S)
+    title = desktop()[2]
+    player = wait_for_title(board, title)
+    picture, key, title = player.game_with_safe_neighbour(title)
+    board.keep_as("play")
+    player.hop(key, picture)
+    board.keep_as("hop")
+    player.leave_game(title)
+    board.sendkey("esc")
+    result["status"] = wait_for_end(board, r"board: program ended with status (\d+)")
+    return result
+
+
+@functools.lru_cache(maxsize=None)
+def parts():
+    return PortMasterParts()
+
+
+def run_guarded(scenario):
+    """The scenario's result, or its failure with the board's screen and serial log; the
+    board is stopped whatever happens."""
+    box = []
+    try:
+        return scenario(parts(), box)
+    except Exception as failure:  # reported with the board's last screendump and serial log
+        report = box[0].report() if box else ""
+        return AssertionError(f"{type(failure).__name__}: {failure}{report}")
+    finally:
+        if box:
+            box[0].stop()
+
+
+@functools.lru_cache(maxsize=None)
+def side_by_side(*scenarios):
+    """Each scenario's result (or failure), the boots run at once."""
+    with concurrent.futures.ThreadPoolExecutor(len(scenarios)) as pool:
+        return dict(zip(scenarios, pool.map(run_guarded, scenarios)))
+
+
+def needs_portmaster(test):
+    """Skips a test through the launcher when PortMaster's files are not where the Makefile
+    names them: PortMaster's own scripts and gptokeyb are not part of this repository."""
+
+    @functools.wraps(test)
+    def run(self):
+        missing = missing_portmaster_files()
+        if missing:
+            self.skipTest(f"PortMaster's {', '.join(missing)} not in {portmaster_folder()}")
+        test(self)
+
+    return run
+
+
+class PortMasterBoardTest(unittest.TestCase):
+    def pair(self, scenario):
+        """The scenario's result, booted together with another: the launcher's full run
+        with the raw pad's, the hotkey exit with the armhf program (alone when PortMaster's
+        files are missing)."""
+        if scenario in (port_run, raw_pad_run):
+            group = (port_run, raw_pad_run)
+        elif missing_portmaster_files():
+            group = (armhf_run,)
+        else:
+            group = (hotkey_run, armhf_run)
+        outcome = side_by_side(*group)[scenario]
+        if isinstance(outcome, Exception):
+            self.fail(str(outcome))
+        return outcome
+
+    @needs_portmaster
+    def test_port_played_with_the_pad_through_its_launcher_keeps_the_name_and_a_log(self):
+        result = self.pair(port_run)
+        board = result["board"]
+        self.assertEqual(result["screen"], "640,480,32")
+        self.assertEqual(result["status"], "0", board.report())
+        table = result["table"]
+        self.assertIsNotNone(table, board.report())
+        # The typed name with level one's points; any other record is a game left with a
+        # bonus's points, under the name the entry starts with.
+        typed = [score for score, name in table if name == TYPED_NAME]
+        self.assertEqual(len(typed), 1, table)
+        self.assertGreaterEqual(typed[0], LEVEL_POINTS, table)
+        self.assertTrue(all(name in (TYPED_NAME, STARTING_NAME) for _, name in table), table)
+        self.assertEqual(result["menu after name differs"], 0)
+        self.assertTrue(result["log"], "no log.txt in the port's folder" + board.report())
+        print(f"\nport at 640 x 480: table {table}; screens in {board.folder}")
+
+    @needs_portmaster
+    def test_raw_pad_moves_nothing_once_gptokeyb_is_stopped_on_a_wide_screen(self):
+        result = self.pair(raw_pad_run)
+        board = result["board"]
+        self.assertEqual(result["screen"], "1280,720,32")
+        self.assertEqual(result["title border"], 0)
+        self.assertEqual(result["gptokeyb left"], "0")
+        self.assertIsNotNone(result["after"], "the player is not on the screen after the raw "
+                             "presses" + board.report())
+        self.assertLess(max(abs(a - b) for a, b in zip(result["after"], result["before"])), 1,
+                        board.report())
+        print(f"\nraw pad at 1280 x 720: the game holds {result['game holds'] or 'nothing'}; "
+              f"screens in {board.folder}")
+
+    @needs_portmaster
+    def test_hotkey_exit_during_play_leaves_a_whole_table_within_three_seconds(self):
+        result = self.pair(hotkey_run)
+        board = result["board"]
+        # gptokeyb's three seconds start when its pkill has sent the stop signal; from the
+        # press when the pkill ran too briefly to be seen.
+        signalled = result["pkill after"] or 0.0
+        self.assertLess(result["gone after"] - signalled, HOTKEY_KILL_S, board.report())
+        table = result["table"]
+        self.assertIsNotNone(table, f"not a whole table:\n{result['listing']}" + board.report())
+        # The stopped game's points above the old records (and any a bonus gave on the way).
+        names = [name for _, name in table]
+        self.assertEqual(names[0], STARTING_NAME, table)
+        self.assertGreaterEqual(table[0][0], LEVEL_POINTS, table)
+        self.assertEqual(names[-2:], ["XYZ", "QRS"], table)
+        pkill = result["pkill after"]
+        print(f"\nhotkey exit: gptokeyb's pkill seen "
+              f"{'never' if pkill is None else f'{pkill:.2f} s'} and the game ended "
+              f"{result['gone after']:.2f} s after the hotkey; "
+              f"the card holds {table}")
+
+    def test_armhf_program_plays_on_the_64_bit_kernel_with_the_gp2x_buttons(self):
+        result = self.pair(armhf_run)
+        self.assertEqual(result["status"], "0", result["board"].report())
+
+
+if __name__ == "__main__":
+    unittest.main()
