@@ -16,6 +16,12 @@ namespace {
 // an effect started with its frame leaves the program within 1,024 frames (46 ms) of the
 // flip even behind the desktop's own buffers (sdl12-compat and SDL 2 hold about three more).
 constexpr int kMixRate = 22050;
+// The handheld's classic SDL 1.2 changes a sound's rate only by doubling or halving it: the
+// effects, drawn at 8,000 frames a second, would come out of a 22,050 mix too fast and too
+// high. There they are mixed at twice their own rate. sdl12-compat, whose versions start at
+// 1.2.50, resamples any rate.
+constexpr int kClassicSdlMixRate = 16000;
+constexpr Uint8 kFirstCompatPatch = 50;
 constexpr int kMixChannels = 1;
 constexpr int kMixBufferFrames = 256;
 // Effects that can sound at once. When all are sounding a new effect takes the place of
@@ -42,7 +48,9 @@ bool SoundPlayer::start() {
         sayNoSound("", SDL_GetError());
         return false;
     }
-    if (Mix_OpenAudio(kMixRate, AUDIO_S16SYS, kMixChannels, kMixBufferFrames) < 0) {
+    const bool classicSdl = SDL_Linked_Version()->patch < kFirstCompatPatch;
+    const int mixRate = classicSdl ? kClassicSdlMixRate : kMixRate;
+    if (Mix_OpenAudio(mixRate, AUDIO_S16SYS, kMixChannels, kMixBufferFrames) < 0) {
         sayNoSound("", Mix_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
