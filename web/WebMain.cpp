@@ -12,6 +12,7 @@
 #include <ctime>
 #include <memory>
 
+#include "KeptScores.h"
 #include "PageAddress.h"
 #include "PassClock.h"
 #include "PassStatistics.h"
@@ -72,25 +73,6 @@ void playPass(ShellState& shell, PageParameters& page) {
 }
 
 }  // namespace
-
-// Mounts the browser's storage and copies the kept score file, if any, into the game's
-// folder. Storage that cannot be had (a private window, a blocked IndexedDB) leaves the
-// game without a table, as a first run has.
-// clang-format off
-EM_ASYNC_JS(void, restoreScoreFile, (), {
-    FS.mkdir('/stepfall-scores');
-    FS.mount(IDBFS, {}, '/stepfall-scores');
-    await new Promise(function(resolve) {
-        FS.syncfs(true, function(error) {
-            if (error) console.warn('Stepfall: the kept scores could not be read', error);
-            resolve();
-        });
-    });
-    if (FS.analyzePath('/stepfall-scores/data.dat').exists) {
-        FS.writeFile('/stepfall/data.dat', FS.readFile('/stepfall-scores/data.dat'));
-    }
-});
-// clang-format on
 
 // Tells the page that the run is over.
 // clang-format off

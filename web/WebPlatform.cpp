@@ -2,6 +2,7 @@
 #include <SDL.h>
 #include <emscripten.h>
 
+#include "KeptScores.h"
 #include "PassClock.h"
 #include "shell/Platform.h"
 
@@ -53,6 +54,18 @@ EM_ASYNC_JS(void, bringInStoredScoreFile, (), {
         FS.writeFile('/stepfall/data.dat', FS.readFile('/stepfall-scores/data.dat'));
     }
 });
+
+EM_JS(void, mountScoreStorage, (), {
+    FS.mkdir('/stepfall-scores');
+    FS.mount(IDBFS, {}, '/stepfall-scores');
+});
+
+// Storage that cannot be had (a private window, a blocked IndexedDB) leaves the game without
+// a table, as a first run has.
+void restoreScoreFile() {
+    mountScoreStorage();
+    bringInStoredScoreFile();
+}
 
 // Copies the score file the game saved into the browser's storage and waits until it is
 // written there.
