@@ -32,10 +32,16 @@ protected:
         Mix_HaltChannel(kAllChannels);
         return any;
     }
-    // Pushes one press and lets the loop's input step handle it.
-    void press(const SDL_Event& event) {
-        SDL_Event copy = event;
-        SDL_PushEvent(&copy);
+    // One press, handled by the loop's input step.
+    void pressKey(SDLKey key) {
+        pushKeyDown(key);
+        handleInput();
+    }
+    void pressButton(Uint8 button) {
+        pushButtonDown(button);
+        handleInput();
+    }
+    void handleInput() {
         Game game;
         HighScoreTable table;
         bool quitRequested = false;
@@ -43,24 +49,6 @@ protected:
     }
     SoundPlayer sound;
 };
-
-SDL_Event keyDown(SDLKey key) {
-    SDL_Event event{};
-    event.type = SDL_KEYDOWN;
-    event.key.type = SDL_KEYDOWN;
-    event.key.state = SDL_PRESSED;
-    event.key.keysym.sym = key;
-    return event;
-}
-
-SDL_Event buttonDown(Uint8 button) {
-    SDL_Event event{};
-    event.type = SDL_JOYBUTTONDOWN;
-    event.jbutton.type = SDL_JOYBUTTONDOWN;
-    event.jbutton.state = SDL_PRESSED;
-    event.jbutton.button = button;
-    return event;
-}
 
 TEST_F(SoundPlayerTest, EveryEventStartsAnEffect) {
     ASSERT_TRUE(sound.start());
@@ -93,13 +81,13 @@ TEST_F(SoundPlayerTest, ANewEffectTakesThePlaceOfTheOldestWhenEveryChannelSounds
 TEST_F(SoundPlayerTest, MTurnsSoundOffAndOnAgain) {
     ASSERT_TRUE(sound.start());
     sound.eventShown(GameEvent::LevelCompleted);
-    press(keyDown(SDLK_m));
+    pressKey(SDLK_m);
     EXPECT_FALSE(sound.isOn());
     EXPECT_EQ(Mix_Volume(0, kAskOnly), 0) << "the effect under way falls silent";
     Mix_HaltChannel(kAllChannels);
     sound.eventShown(GameEvent::Hop);
     EXPECT_FALSE(playing());
-    press(keyDown(SDLK_m));
+    pressKey(SDLK_m);
     EXPECT_TRUE(sound.isOn());
     EXPECT_EQ(Mix_Volume(0, kAskOnly), 128);
     sound.eventShown(GameEvent::Hop);
@@ -117,7 +105,7 @@ TEST_F(SoundPlayerTest, TheVolumeButtonsStepThroughTheTable) {
                    {16, 16}, {16, 32}, {16, 64}, {16, 96}, {16, 128}, {16, 128}};
     for (const auto& p : presses) {
         SCOPED_TRACE("button " + std::to_string(p.button) + " to " + std::to_string(p.volume));
-        press(buttonDown(p.button));
+        pressButton(p.button);
         EXPECT_EQ(sound.volume(), p.volume);
         EXPECT_EQ(Mix_Volume(0, kAskOnly), p.volume);
         sound.eventShown(GameEvent::Hop);
@@ -128,10 +116,10 @@ TEST_F(SoundPlayerTest, TheVolumeButtonsStepThroughTheTable) {
 // With sound turned off by M the volume buttons still set the level it comes back at.
 TEST_F(SoundPlayerTest, TheVolumeSetWhileOffIsTheOneSoundComesBackAt) {
     ASSERT_TRUE(sound.start());
-    press(keyDown(SDLK_m));
-    press(buttonDown(17));
+    pressKey(SDLK_m);
+    pressButton(17);
     EXPECT_EQ(Mix_Volume(0, kAskOnly), 0);
-    press(keyDown(SDLK_m));
+    pressKey(SDLK_m);
     EXPECT_EQ(Mix_Volume(0, kAskOnly), 96);
 }
 
@@ -166,8 +154,8 @@ TEST_F(SoundPlayerTest, WithoutSoundItSaysSoOnceAndStaysSilent) {
         EXPECT_FALSE(sound.isOpen());
         EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
         sound.eventShown(GameEvent::Hop);
-        press(keyDown(SDLK_m));
-        press(buttonDown(16));
+        pressKey(SDLK_m);
+        pressButton(16);
         EXPECT_EQ(SDL_Flip(screen), 0);
     }
 }

@@ -282,10 +282,7 @@ class Player:
         if not self.is_name_entry(self.after_game(title)):
             return title
         self.board.sendkey("spc")
-        picture, _, _ = self.wait_for_steady(lambda p: not self.is_name_entry(p),
-                                             NEXT_SCREEN_TIMEOUT_S, "title menu after the name",
-                                             "title-menu-again")
-        return picture
+        return self.title_after_name("title-menu-again")
 
     def game_with_safe_neighbour(self, title, quiet=False):
         """A game whose start has a neighbour that stays long enough to hop to: (its frame,
@@ -320,6 +317,13 @@ class Player:
                 self.board.keep_as("name-entry")
             return
         raise AssertionError(f"{self.board.name}: no game of {LEVEL_ATTEMPTS} kept its points")
+
+    def title_after_name(self, kept_as):
+        """The title menu, once the name entry has closed and the screen is steady."""
+        picture, _, _ = self.wait_for_steady(lambda p: not self.is_name_entry(p),
+                                             NEXT_SCREEN_TIMEOUT_S, "title menu after the name",
+                                             kept_as)
+        return picture
 
     def type_name(self):
         for key in NAME_KEYS:
@@ -405,9 +409,7 @@ def console_run(parts, arch, box):
     player.finish_level_one_and_leave(title, keep_frames=True)
     player.type_name()
     # The title menu with the new table; compared below, once the table is known.
-    menu_after, _, _ = player.wait_for_steady(lambda p: not player.is_name_entry(p),
-                                              NEXT_SCREEN_TIMEOUT_S, "title menu after the name",
-                                              "title-after-name")
+    menu_after = player.title_after_name("title-after-name")
     board.keep_as("title-after-name")
     board.sendkey("esc")
     result["status"] = serial_value(board, r"board: game ended with status (\d+)")

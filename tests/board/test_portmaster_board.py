@@ -69,9 +69,7 @@ def play_to_level_two(player, title, keep_frames):
     stands, and the next game starts from the title menu that then shows it."""
     while not player.finish_level_one(title, keep_frames):
         player.board.sendkey("spc")
-        title, _, _ = player.wait_for_steady(lambda p: not player.is_name_entry(p),
-                                             NEXT_SCREEN_TIMEOUT_S, "title menu after the name",
-                                             "title-menu-again")
+        title = player.title_after_name("title-menu-again")
 
 
 def port_run(parts, box):
@@ -89,9 +87,7 @@ def port_run(parts, box):
                     "name-entry")
     board.keep_as("name-entry")
     player.type_name()
-    menu_after, _, _ = player.wait_for_steady(lambda p: not player.is_name_entry(p),
-                                              NEXT_SCREEN_TIMEOUT_S, "title menu after the name",
-                                              "title-after-name")
+    menu_after = player.title_after_name("title-after-name")
     board.keep_as("title-after-name")
     board.sendkey("esc")
     result["status"] = wait_for_end(board, r"board: launcher ended with status (\d+)")

@@ -1,7 +1,7 @@
 #pragma once
 
 // What the libraries preloaded into the real program share: the SDL function they stand
-// in front of, and a key press pushed as SDL delivers one.
+// in front of, a key press pushed as SDL delivers one, and a look at the queue.
 #include <SDL.h>
 #include <dlfcn.h>
 
@@ -17,4 +17,12 @@ inline void pushKeyDown(SDLKey key) {
     event.key.state = SDL_PRESSED;
     event.key.keysym.sym = key;
     SDL_PushEvent(&event);
+}
+
+// Whether input is already waiting: a scripted choice is pressed only into an empty queue,
+// so that one wait of the title menu makes one choice.
+inline bool inputWaiting() {
+    SDL_Event pending;
+    SDL_PumpEvents();
+    return SDL_PeepEvents(&pending, 1, SDL_PEEKEVENT, SDL_ALLEVENTS) > 0;
 }

@@ -106,10 +106,7 @@ extern "C" void SDL_Delay(Uint32 ms) {
 
 extern "C" int SDL_WaitEvent(SDL_Event* event) {
     static const auto realWaitEvent = realFunction<int (*)(SDL_Event*)>("SDL_WaitEvent");
-    // A choice is pressed only into an empty queue, so that one wait makes one choice.
-    SDL_Event pending;
-    SDL_PumpEvents();
-    if (SDL_PeepEvents(&pending, 1, SDL_PEEKEVENT, SDL_ALLEVENTS) > 0) {
+    if (inputWaiting()) {
         return realWaitEvent(event);
     }
     if (gamesStarted < kGames) {
