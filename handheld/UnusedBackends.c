@@ -1,5 +1,6 @@
 /* Stand-ins for the parts of SDL 1.2 and SDL_image that the handheld's program never
- * uses (SDL_mixer's are in UnusedMusic.c), linked ahead of their archives so that the static link leaves them out.
+ * uses (SDL_mixer's are in mixer/UnusedMusic.c), linked ahead of their archives so that
+ * the static link leaves them out.
  *
  * Debian's archives reach each backend only through one symbol: SDL's list of video and
  * audio drivers names NAME_bootstrap, and SDL_image's list of formats names the format's

@@ -185,7 +185,9 @@ TEST_F(LauncherTest, SaysWhatIsMissingWhenThePicturesAreGone) {
 }
 
 // The fields a package manager shows and installs by: a game, whose dependencies are the
-// packages of the libraries the program is linked with.
+// packages of the libraries the program is linked with at run time. SDL_mixer's effects
+// mixer is linked into the program itself, so Debian's shared mixer and the music
+// libraries it brings are not among them.
 TEST(DesktopPackage, ControlFieldsNameAGameAndTheLibrariesItNeeds) {
     ChildProcess fields({"dpkg-deb", "-f", desktopPackageFile(), "Package", "Section", "Depends"},
                         "/");
@@ -193,11 +195,11 @@ TEST(DesktopPackage, ControlFieldsNameAGameAndTheLibrariesItNeeds) {
     const std::string control = fields.standardOutput();
     EXPECT_NE(control.find("Package: stepfall\n"), std::string::npos) << control;
     EXPECT_NE(control.find("Section: games\n"), std::string::npos) << control;
-    for (const char* library :
-         {"libsdl1.2debian", "libsdl-image1.2", "libsdl-gfx1.2-5", "libsdl-mixer1.2", "libc6"}) {
+    for (const char* library : {"libsdl1.2debian", "libsdl-image1.2", "libsdl-gfx1.2-5", "libc6"}) {
         EXPECT_NE(control.find(std::string(" ") + library + " ("), std::string::npos)
             << library << " in " << control;
     }
+    EXPECT_EQ(control.find("libsdl-mixer"), std::string::npos) << control;
 }
 
 // The menu's icon at every size of the theme: a square of that size whose corners are

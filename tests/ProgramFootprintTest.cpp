@@ -112,6 +112,26 @@ TEST(ProgramFootprint, ScriptedRunThroughPlayPeaksUnder32MegabytesResident) {
     EXPECT_LE(children.ru_maxrss, kMaxPeakResidentKb);
 }
 
+// SDL_mixer's effects mixer is in the program itself. Debian's shared mixer is not loaded:
+// it would bring every music decoder and some sixty libraries below them (GLib, JACK,
+// OpenAL, ...) into memory for music the game never plays.
+TEST(ProgramFootprint, CarriesTheEffectsMixerAndLoadsNoMusicLibrary) {
+    SKIP_UNLESS_PLAIN_HOST_BUILD();
+    ChildProcess loaded({"ldd", stepfallBinary()}, "/");
+    ASSERT_EQ(runToEnd(loaded, kEndTimeoutMs), 0) << loaded.standardError();
+    const std::string libraries = loaded.standardOutput();
+    EXPECT_NE(libraries.find("libSDL-1.2"), std::string::npos) << libraries;
+    for (const char* music :
+         {"libSDL_mixer", "libfluidsynth", "libmikmod", "libvorbisfile", "libFLAC", "libmad"}) {
+        EXPECT_EQ(libraries.find(music), std::string::npos) << music << " in\n" << libraries;
+    }
+    ChildProcess symbols({"nm", "--defined-only", stepfallBinary()}, "/");
+    ASSERT_EQ(runToEnd(symbols, kEndTimeoutMs), 0) << symbols.standardError();
+    const std::string defined = symbols.standardOutput();
+    EXPECT_NE(defined.find(" Mix_PlayChannelTimed\n"), std::string::npos);
+    EXPECT_EQ(defined.find(" Mix_LoadMUS"), std::string::npos);
+}
+
 TEST(ProgramFootprint, MemcheckFindsNoErrorAndNoLeakUpToTheTitleMenu) {
     SKIP_UNLESS_PLAIN_HOST_BUILD();
     GameFolder folder;

@@ -2,13 +2,20 @@
 // disk audio driver. It seeds the game with a fixed number, so that one run is like the
 // next, and writes one line into the file named by STEPFALL_SOUND_LOG for every effect
 // started: the sound file, and how many bytes of the mix had left the program for
-// SDL_DISKAUDIOFILE when the last frame was flipped, so that a test can find the effect in
-// the mix and measure how long after its frame it came out. The bytes are counted as the
-// driver hands them to the C library (fwrite), not as the file's size grows, which lags
-// behind by whatever the library still holds in its buffer.
+// SDL_DISKAUDIOFILE when the last frame before the game asked for the effect was flipped,
+// so that a test can find the effect in the mix and measure how long after its frame it
+// came out. The bytes are counted as the driver hands them to the C library (fwrite), not
+// as the file's size grows, which lags behind by whatever the library still holds in its
+// buffer.
+//
+// SDL_mixer is part of the program, out of a preload's reach, so the effects are followed
+// through the SDL calls it makes: each sound's samples are known by the buffer SDL loads
+// or converts them into, the game asks for an effect when the mixer locks the audio from
+// the game's own thread (nothing else does during play), and the effect starts when the
+// audio thread first mixes the start of its samples.
 #include <SDL.h>
-#include <SDL_mixer.h>
 #include <dlfcn.h>
+#include <pthread.h>
 #include <sys/stat.h>
 
 #include <atomic>
@@ -16,6 +23,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <string>
 
 namespace {
@@ -47,8 +55,17 @@ bool writesTheMix(FILE* stream) {
 std::atomic<long> mixBytesLeft{0};
 
 std::string lastWavOpened;
-std::map<const Mix_Chunk*, std::string> soundFiles;
+std::mutex soundFilesLock;
+std::map<const void*, std::string> soundFiles;
 long mixBytesAtLastFlip = -1;
+std::atomic<long> mixBytesAtFlipBeforeRequest{-1};
+
+const pthread_t gameThread = pthread_self();
+
+void rememberSamples(const void* samples) {
+    const std::lock_guard<std::mutex> hold(soundFilesLock);
+    soundFiles[samples] = lastWavOpened;
+}
 
 }  // namespace
 
@@ -76,11 +93,27 @@ extern "C" SDL_RWops* SDL_RWFromFile(const char* file, const char* mode) {
     return real(file, mode);
 }
 
-extern "C" Mix_Chunk* Mix_LoadWAV_RW(SDL_RWops* source, int freeSource) {
-    static const auto real = realFunction<Mix_Chunk* (*)(SDL_RWops*, int)>("Mix_LoadWAV_RW");
-    Mix_Chunk* chunk = real(source, freeSource);
-    soundFiles[chunk] = lastWavOpened;
-    return chunk;
+// A sound as read from its file, and as converted to the rate the game mixes at: the
+// chunk plays whichever of the two the mixer keeps.
+extern "C" SDL_AudioSpec* SDL_LoadWAV_RW(SDL_RWops* source, int freeSource, SDL_AudioSpec* spec,
+                                         Uint8** samples, Uint32* length) {
+    static const auto real =
+        realFunction<SDL_AudioSpec* (*)(SDL_RWops*, int, SDL_AudioSpec*, Uint8**, Uint32*)>(
+            "SDL_LoadWAV_RW");
+    SDL_AudioSpec* loaded = real(source, freeSource, spec, samples, length);
+    if (loaded != nullptr) {
+        rememberSamples(*samples);
+    }
+    return loaded;
+}
+
+extern "C" int SDL_ConvertAudio(SDL_AudioCVT* conversion) {
+    static const auto real = realFunction<int (*)(SDL_AudioCVT*)>("SDL_ConvertAudio");
+    const int result = real(conversion);
+    if (result == 0) {
+        rememberSamples(conversion->buf);
+    }
+    return result;
 }
 
 extern "C" int SDL_Flip(SDL_Surface* screen) {
@@ -90,13 +123,31 @@ extern "C" int SDL_Flip(SDL_Surface* screen) {
     return result;
 }
 
-extern "C" int Mix_PlayChannelTimed(int channel, Mix_Chunk* chunk, int loops, int ticks) {
-    static const auto real =
-        realFunction<int (*)(int, Mix_Chunk*, int, int)>("Mix_PlayChannelTimed");
-    static FILE* log = std::fopen(std::getenv("STEPFALL_SOUND_LOG"), "w");
-    if (log != nullptr) {
-        std::fprintf(log, "%s %ld\n", soundFiles[chunk].c_str(), mixBytesAtLastFlip);
-        std::fflush(log);
+extern "C" void SDL_LockAudio() {
+    static const auto real = realFunction<void (*)()>("SDL_LockAudio");
+    if (pthread_equal(pthread_self(), gameThread) != 0) {
+        mixBytesAtFlipBeforeRequest = mixBytesAtLastFlip;
     }
-    return real(channel, chunk, loops, ticks);
+    real();
+}
+
+extern "C" void SDL_MixAudio(Uint8* mix, const Uint8* samples, Uint32 length, int volume) {
+    static const auto real =
+        realFunction<void (*)(Uint8*, const Uint8*, Uint32, int)>("SDL_MixAudio");
+    std::string file;
+    {
+        const std::lock_guard<std::mutex> hold(soundFilesLock);
+        const auto known = soundFiles.find(samples);
+        if (known != soundFiles.end()) {
+            file = known->second;
+        }
+    }
+    if (!file.empty()) {
+        static FILE* log = std::fopen(std::getenv("STEPFALL_SOUND_LOG"), "w");
+        if (log != nullptr) {
+            std::fprintf(log, "%s %ld\n", file.c_str(), mixBytesAtFlipBeforeRequest.load());
+            std::fflush(log);
+        }
+    }
+    real(mix, samples, length, volume);
 }

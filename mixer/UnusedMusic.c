@@ -10,6 +10,10 @@
  * FLAC, libmikmod (which wants OpenAL and PulseAudio), libmad (GPL) and fluidsynth (no
  * static archive in Debian).
  *
+ * The desktop links the archive this way too: Debian's shared libSDL_mixer brings those
+ * libraries and some sixty more (GLib, JACK, OpenAL, ...) into every run, over 3 MB of
+ * memory for music the game never plays.
+ *
  * What the game keeps: Mix_OpenAudio, the channels, their volume, and sound chunks from
  * WAV (with AIFF and VOC, whose small readers need no library). Music, MIDI sound fonts
  * and Ogg or FLAC chunks fail as on a system whose SDL_mixer was built without them. */
@@ -41,7 +45,7 @@ int Mix_VolumeMusic(int volume) {
 /* Mix_Init's decoders: each one asked for is refused, as a missing library would be. */
 #define UNUSED_DECODER(format)                                               \
     int Mix_Init##format(void) {                                             \
-        Mix_SetError("No " #format " music in the handheld build");          \
+        Mix_SetError("No " #format " music in this build");          \
         return -1;                                                           \
     }                                                                        \
     void Mix_Quit##format(void) {}
@@ -61,7 +65,7 @@ UNUSED_DECODER(Ogg)
         (void)spec;                                                                         \
         (void)audio_buf;                                                                    \
         (void)audio_len;                                                                    \
-        Mix_SetError("No " #format " sounds in the handheld build");                        \
+        Mix_SetError("No " #format " sounds in this build");                        \
         return NULL;                                                                        \
     }
 
