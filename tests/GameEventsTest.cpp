@@ -52,6 +52,7 @@ public:
     void eventShown(GameEvent event) override {
         heard.push_back({event, flips, recordedDelays().size()});
     }
+    void inputPassedOver(const SDL_Event&) override {}
     std::vector<Heard> heard;
 };
 

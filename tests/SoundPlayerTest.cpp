@@ -7,12 +7,16 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "CapturedStderr.h"
+#include "GameFixtures.h"
+#include "InputScript.h"
 #include "TempDir.h"
 #include "TestScreen.h"
 #include "shell/SoundPlayer.h"
+#include "shell/StoppablePause.h"
 #include "shell/TopLevelLoop.h"
 
 namespace {
@@ -121,6 +125,49 @@ TEST_F(SoundPlayerTest, TheVolumeSetWhileOffIsTheOneSoundComesBackAt) {
     EXPECT_EQ(Mix_Volume(0, kAskOnly), 0);
     pressKey(SDLK_m);
     EXPECT_EQ(Mix_Volume(0, kAskOnly), 96);
+}
+
+// The sound keys act wherever the game waits for the player, not only in play: on the title
+// menu, in the name entry, and in the standstill after a fall, where the shell's pause
+// throws every other press away. Each wait goes on as it would without them.
+TEST_F(SoundPlayerTest, TheSoundKeysActWhileTheGameWaits) {
+    SpritePictures pictures(screen);
+    const struct Case {
+        const char* what;
+        std::function<void(Game&)> wait;
+    } cases[] = {
+        {"the title menu",
+         [](Game& game) {
+             pushPresses({"m", "b17", "space"});
+             EXPECT_EQ(game.waitForMenuChoice(), 1) << "a start";
+         }},
+        {"the name entry",
+         [this](Game& game) {
+             pushPresses({"m", "b17", "space"});
+             game.enterName(screen);
+             EXPECT_STREQ(game.name, "AAA");
+         }},
+        {"the standstill after a fall",
+         [&](Game& game) {
+             layOutCalmLevel(game, 3);
+             game.lives = 2;
+             removePlatform(game, 3, 0, 5);
+             game.waitThroughPause = waitUnlessStopped;
+             pushBatchesDuringPauses({{"m", "b17"}});
+             playFrame(game, screen, 1, pictures);
+             EXPECT_EQ(game.lives, 1);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SoundPlayer heard;
+        Game game;
+        game.listener = &heard;
+        c.wait(game);
+        EXPECT_FALSE(heard.isOn());
+        EXPECT_EQ(heard.volume(), 96);
+        EXPECT_EQ(pendingEventCount(), 0);
+    }
 }
 
 // No sound to be had: one line says why, audio is left alone, and every call after is a

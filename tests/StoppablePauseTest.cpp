@@ -34,7 +34,7 @@ TEST_F(StoppablePause, WaitsInStepsUntilTheTimeIsUpOrAStopIsAsked) {
         setDelayHook([&c](Uint32) {
             if (recordedDelays().size() == c.stopDuringStep) pushQuit();
         });
-        waitUnlessStopped(c.ms);
+        waitUnlessStopped(c.ms, nullptr);
         setDelayHook(nullptr);
         EXPECT_EQ(recordedDelays(), c.steps);
         const bool stopAsked = c.stopQueuedBefore || c.stopDuringStep != 0;

@@ -15,6 +15,12 @@ constexpr int kGridColumns = 20;
 constexpr int kBonusSlots = 15;
 constexpr int kEnemyCount = 3;
 
+// The game's own wait through a pause: the time alone. Presses made meanwhile are seen
+// when it ends.
+inline void waitOutPause(Uint32 ms, GameListener* /*listener*/) {
+    SDL_Delay(ms);
+}
+
 // What picking up a bonus does.
 enum BonusKind : int32_t {
     Points = 0,        // score rises by 10 x level + 90
@@ -83,9 +89,9 @@ public:
     // plays and draws just the same.
     GameListener* listener = nullptr;
     // Waits through the pause after a fall, a capture or a completed level. The shell
-    // gives a wait that a request to end the program cuts short; on its own the game
-    // simply waits.
-    void (*waitThroughPause)(Uint32 ms) = SDL_Delay;
+    // gives a wait that a request to end the program cuts short and in which the
+    // listener's own keys act at once; on its own the game simply waits.
+    void (*waitThroughPause)(Uint32 ms, GameListener* listener) = waitOutPause;
 
     // Lays out the given level; a number outside 1 to 15 ends the game instead.
     void setUpLevel(int level);

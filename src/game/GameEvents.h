@@ -1,5 +1,7 @@
 #pragma once
 
+#include <SDL.h>
+
 #include <cstdint>
 
 // The moments of a game a player notices, which the shell may answer with a sound. The
@@ -26,6 +28,11 @@ constexpr int kGameEventCount = static_cast<int>(GameEvent::GameStarted) + 1;
 class GameListener {
 public:
     virtual void eventShown(GameEvent event) = 0;
+
+    // Input the game has no use for while it waits (the title menu, the name entry, the
+    // standstill after a fall, a capture or a finished level): a key of the shell's own,
+    // such as the sound's, acts there as it does in play.
+    virtual void inputPassedOver(const SDL_Event& event) = 0;
 
 protected:
     ~GameListener() = default;

@@ -120,10 +120,14 @@ void apply(NameEntryAction action, NameBeingTyped& typed, char* name) {
     }
 }
 
-void handlePendingPresses(NameBeingTyped& typed, char* name) {
+void handlePendingPresses(NameBeingTyped& typed, char* name, GameListener* listener) {
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
-        apply(actionFor(event), typed, name);
+        const NameEntryAction action = actionFor(event);
+        if (action == NameEntryAction::None && listener != nullptr) {
+            listener->inputPassedOver(event);
+        }
+        apply(action, typed, name);
     }
 }
 
@@ -148,7 +152,7 @@ void Game::enterName(SDL_Surface* screen) {
     // The frame showing the confirmed name stays up for one pause before the screen goes.
     do {
         blitWholePicture(graphics, background, screen);
-        handlePendingPresses(typed, name);
+        handlePendingPresses(typed, name, listener);
         drawName(graphics, screen, typed);
         SDL_Flip(screen);
         typed.shown.tell(listener);

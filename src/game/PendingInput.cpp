@@ -2,12 +2,14 @@
 
 #include <SDL.h>
 
-bool discardPendingInput() {
+bool discardPendingInput(GameListener* listener) {
     SDL_Event event;
     bool quitRequested = false;
     while (SDL_PollEvent(&event) != 0) {
         if (event.type == SDL_QUIT) {
             quitRequested = true;
+        } else if (listener != nullptr) {
+            listener->inputPassedOver(event);
         }
     }
     if (quitRequested) {

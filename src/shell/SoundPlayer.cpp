@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "game/HandheldControls.h"
 #include "shell/Platform.h"
 #include "shell/SoundEffects.h"
 
@@ -116,6 +117,22 @@ void SoundPlayer::eventShown(GameEvent event) {
     }
     Mix_PlayChannel(channel, sound, kPlayOnce);
     nextChannel_ = (channel + 1) % kSoundChannels;
+}
+
+bool SoundPlayer::takeSoundKey(const SDL_Event& event) {
+    if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_m) {
+        toggleOn();
+        return true;
+    }
+    if (event.type == SDL_JOYBUTTONDOWN && event.jbutton.button == kButtonVolumeUp) {
+        stepVolumeUp();
+        return true;
+    }
+    if (event.type == SDL_JOYBUTTONDOWN && event.jbutton.button == kButtonVolumeDown) {
+        stepVolumeDown();
+        return true;
+    }
+    return false;
 }
 
 void SoundPlayer::toggleOn() {

@@ -27,6 +27,12 @@ public:
     void stop();
 
     void eventShown(GameEvent event) override;
+    // The sound keys act wherever the game waits, as in play.
+    void inputPassedOver(const SDL_Event& event) override { takeSoundKey(event); }
+
+    // The sound keys: M turns sound off and on again, the handheld's volume buttons step
+    // the volume. True when the event was one of them.
+    bool takeSoundKey(const SDL_Event& event);
 
     // The M key: sound off, or back on at the volume it had, for the rest of the run.
     void toggleOn();

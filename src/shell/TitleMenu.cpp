@@ -105,7 +105,7 @@ void showTitleMenu(const HighScoreTable& table, SDL_Surface* screen) {
 void runTitleMenu(Game& game, HighScoreTable& table, SDL_Surface* screen, bool& quitRequested) {
     // Presses made before the menu came up, such as the one that ended the game, are
     // never taken as the choice.
-    discardPendingInput();
+    discardPendingInput(game.listener);
     settleFinishedGame(game, table, screen);
     showTitleMenu(table, screen);
     if (game.waitForMenuChoice() == kChoiceStart) {
@@ -129,6 +129,9 @@ int Game::waitForMenuChoice() {
         }
         if (choice != kNoChoice) {
             return choice;
+        }
+        if (listener != nullptr) {
+            listener->inputPassedOver(event);
         }
     }
     // Input can no longer be had: quit, so that the scores are saved.

@@ -56,28 +56,12 @@ void handleLoopEvent(Game& game, const SDL_Event& event, bool& quitPending) {
     }
 }
 
-bool handleSoundKey(SoundPlayer& sound, const SDL_Event& event) {
-    if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_m) {
-        sound.toggleOn();
-        return true;
-    }
-    if (event.type == SDL_JOYBUTTONDOWN && event.jbutton.button == kButtonVolumeUp) {
-        sound.stepVolumeUp();
-        return true;
-    }
-    if (event.type == SDL_JOYBUTTONDOWN && event.jbutton.button == kButtonVolumeDown) {
-        sound.stepVolumeDown();
-        return true;
-    }
-    return false;
-}
-
 void handlePendingInput(Game& game, HighScoreTable& table, SoundPlayer& sound,
                         bool& quitRequested) {
     SDL_Event event;
     bool quitPending = false;
     while (SDL_PollEvent(&event) != 0) {
-        if (!handleSoundKey(sound, event)) {
+        if (!sound.takeSoundKey(event)) {
             handleLoopEvent(game, event, quitPending);
         }
     }

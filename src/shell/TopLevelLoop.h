@@ -17,10 +17,6 @@ void runLoopPass(ShellState& shell);
 // quitPending.
 void handleLoopEvent(Game& game, const SDL_Event& event, bool& quitPending);
 
-// The sound keys of play: M turns sound off and on again, the handheld's volume buttons
-// step the volume. True when the event was one of them.
-bool handleSoundKey(SoundPlayer& sound, const SDL_Event& event);
-
 // Handles every queued event in arrival order: the sound keys, then the game's. A request to end
 // the program settles the ended game at once (a score that beats the tenth enters the table under
 // the name the entry starts with, and is saved) and ends the run after this pass.

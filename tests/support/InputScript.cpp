@@ -19,6 +19,7 @@ SDLKey keyNamed(const std::string& word) {
         {"up", SDLK_UP},       {"down", SDLK_DOWN},    {"left", SDLK_LEFT},
         {"right", SDLK_RIGHT}, {"space", SDLK_SPACE},  {"esc", SDLK_ESCAPE},
         {"a", SDLK_a},         {"enter", SDLK_RETURN}, {"keypad-enter", SDLK_KP_ENTER},
+        {"m", SDLK_m},
     };
     auto found = keys.find(word);
     if (found == keys.end()) {

@@ -4,7 +4,7 @@
 #include <vector>
 
 // Input written as words, pushed onto SDL's queue the way SDL delivers it:
-//   "up", "down", "left", "right", "space", "esc", "a",
+//   "up", "down", "left", "right", "space", "esc", "a", "m",
 //   "enter", "keypad-enter"                               a key pressed
 //   "^up" (any key word after ^)                          that key released
 //   "b8"                                                  button 8 of joystick 0 pressed
