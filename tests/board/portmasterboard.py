@@ -40,9 +40,11 @@ PAD_BUTTON_FOR_KEY = {"spc": "a", "esc": "select", "up": "up", "down": "down",
 # The same keys' buttons for a program that reads the pad itself, numbered as the GP2X
 # numbers its buttons: the n-th button SDL 1.2 finds on this pad acts as the GP2X's n-th
 # (A is 0, the GP2X's up; X 2, left; L1 4, down; Select 6, right; Guide 8, Start; L3 9,
-# Select).
-GP2X_BUTTON_FOR_KEY = {"spc": "guide", "esc": "l3", "up": "a", "left": "x", "down": "l1",
-                       "right": "select"}
+# Select; the fourth extra button 14, X). Space starts a game and takes a name: on the
+# GP2X that is Start on the title menu and X in the name entry, so both are pressed, and
+# each screen acts on its own (neither does anything in play).
+GP2X_BUTTON_FOR_KEY = {"spc": ("guide", "extra4"), "esc": "l3", "up": "a", "left": "x",
+                       "down": "l1", "right": "select"}
 # The firmware's name, as PortMaster's device_info.txt reads it.
 OS_RELEASE = 'NAME="Stepfall test handheld"\nID=stepfall-test-handheld\n'
 # ELF's machine numbers of the port's two programs.
@@ -212,9 +214,12 @@ class PortMasterBoard(Board):
         self.tell(f"pad press {button} {hold_ms}")
 
     def sendkey(self, key):
-        """The player's key, given with the pad's button that stands for it: by default the
-        one that the port's gptokeyb file turns into that key."""
-        self.press(self.keys[key])
+        """The player's key, given with the pad's button that stands for it (or its buttons,
+        one after the other): by default the one that the port's gptokeyb file turns into
+        that key."""
+        buttons = self.keys[key]
+        for button in (buttons,) if isinstance(buttons, str) else buttons:
+            self.press(button)
 
     def stop(self):
         if self.commands is not None:

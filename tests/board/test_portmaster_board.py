@@ -34,8 +34,8 @@ LEVEL_POINTS = 500
 # gptokeyb kills the game outright this long after its hotkey's SIGTERM.
 HOTKEY_KILL_S = 3.0
 # Every button and d-pad direction of the pad, pressed raw once gptokeyb is stopped.
-RAW_PRESSES = ["a", "b", "x", "y", "l1", "r1", "select", "start", "guide", "l3", "r3", "up",
-               "down", "left", "right"]
+RAW_PRESSES = ["a", "b", "x", "y", "l1", "r1", "select", "start", "guide", "l3", "r3", "extra1",
+               "extra2", "extra3", "extra4", "up", "down", "left", "right"]
 RAW_PRESS_INTERVAL_S = 0.2
 # How long after the last raw press the screen is looked at.
 RAW_SETTLE_S = 1.0

@@ -1,7 +1,8 @@
 /* The emulated handheld's pad: a gamepad made through the kernel's uinput, shaped as an
  * Xbox 360 pad (the layout SDL 2 knows without a mapping file, and the one many handhelds'
  * own pad drivers copy): face buttons, shoulders, Select, Start, Guide, the d-pad as a
- * hat and two sticks.
+ * hat and two sticks, and four more buttons past them, as many handhelds' pads have: a
+ * program that numbers the buttons the GP2X's way finds its X, the 15th, among them.
  *
  *   virtual-pad COMMANDS
  *
@@ -10,7 +11,8 @@
  *   press BUTTON [MS]   press, hold MS milliseconds (100 unless given), release
  *   hold BUTTON         press and keep pressed
  *   release BUTTON      let go
- * BUTTON: a b x y l1 r1 select start guide l3 r3 up down left right. */
+ * BUTTON: a b x y l1 r1 select start guide l3 r3 extra1 extra2 extra3 extra4 up down
+ * left right. */
 #include <errno.h>
 #include <fcntl.h>
 #include <linux/uinput.h>
@@ -30,6 +32,8 @@ static const struct Button kButtons[] = {
     {"a", BTN_SOUTH},       {"b", BTN_EAST},      {"x", BTN_NORTH},    {"y", BTN_WEST},
     {"l1", BTN_TL},         {"r1", BTN_TR},       {"select", BTN_SELECT}, {"start", BTN_START},
     {"guide", BTN_MODE},    {"l3", BTN_THUMBL},   {"r3", BTN_THUMBR},
+    {"extra1", BTN_TRIGGER_HAPPY1}, {"extra2", BTN_TRIGGER_HAPPY2},
+    {"extra3", BTN_TRIGGER_HAPPY3}, {"extra4", BTN_TRIGGER_HAPPY4},
 };
 
 /* The d-pad is a hat, as the Xbox 360 pad's driver reports it: an axis from -1 to 1 each
