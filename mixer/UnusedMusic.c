@@ -43,11 +43,11 @@ int Mix_VolumeMusic(int volume) {
 }
 
 /* Mix_Init's decoders: each one asked for is refused, as a missing library would be. */
-#define UNUSED_DECODER(format)                                               \
-    int Mix_Init##format(void) {                                             \
-        Mix_SetError("No " #format " music in this build");          \
-        return -1;                                                           \
-    }                                                                        \
+#define UNUSED_DECODER(format)                              \
+    int Mix_Init##format(void) {                            \
+        Mix_SetError("No " #format " music in this build"); \
+        return -1;                                          \
+    }                                                       \
     void Mix_Quit##format(void) {}
 
 UNUSED_DECODER(FLAC)
@@ -57,16 +57,16 @@ UNUSED_DECODER(Ogg)
 
 /* Sound chunks in these formats are refused. The source is left to Mix_LoadWAV_RW, which
  * closes it when asked to. */
-#define UNUSED_CHUNK_FORMAT(format)                                                         \
+#define UNUSED_CHUNK_FORMAT(format)                                                        \
     SDL_AudioSpec* Mix_Load##format##_RW(SDL_RWops* src, int freesrc, SDL_AudioSpec* spec, \
                                          Uint8** audio_buf, Uint32* audio_len) {           \
-        (void)src;                                                                          \
-        (void)freesrc;                                                                      \
-        (void)spec;                                                                         \
-        (void)audio_buf;                                                                    \
-        (void)audio_len;                                                                    \
-        Mix_SetError("No " #format " sounds in this build");                        \
-        return NULL;                                                                        \
+        (void)src;                                                                         \
+        (void)freesrc;                                                                     \
+        (void)spec;                                                                        \
+        (void)audio_buf;                                                                   \
+        (void)audio_len;                                                                   \
+        Mix_SetError("No " #format " sounds in this build");                               \
+        return NULL;                                                                       \
     }
 
 UNUSED_CHUNK_FORMAT(OGG)
