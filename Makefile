@@ -134,7 +134,7 @@ screenshots: build
 # $(FUZZ_BUILD_DIR)/crash-* (or leak-*, timeout-*) and fails the target.
 fuzz:
 	@scripts/install-deps clang libclang-rt-dev
-	$(CONFIGURE) -B $(FUZZ_BUILD_DIR) -DCMAKE_CXX_COMPILER=clang++ \
+	$(CONFIGURE) -B $(FUZZ_BUILD_DIR) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
 		-DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTEPFALL_FUZZ=ON
 	cmake --build $(FUZZ_BUILD_DIR) -j $(JOBS) --target ScoreFileFuzzer
 	mkdir -p $(FUZZ_BUILD_DIR)/corpus $(FUZZ_BUILD_DIR)/seeds
