@@ -12,6 +12,8 @@ ARMHF_BUILD_DIR := build-armhf
 ARMEL_BUILD_DIR := build-armel
 AARCH64_BUILD_DIR := build-aarch64
 HANDHELD_BUILD_DIR = build-handheld-$(1)
+# make handheld: the port's aarch64 program for a firmware's own SDL 2.
+FIRMWARE_SDL_BUILD_DIR := build-handheld-aarch64-sdl2
 DIST_DIR := dist
 # make handheld: the PortMaster port, assembled from both handheld programs.
 PORTMASTER_ZIP := $(DIST_DIR)/stepfall-portmaster.zip
@@ -32,6 +34,9 @@ ARMEL_ROOT := $(STEPFALL_CACHE)/armel-root
 ARMHF_SDL12_ROOT := $(STEPFALL_CACHE)/armhf-sdl12-root
 # 64-bit ARM: one root with classic SDL 1.2 for both the unit tests and the static program.
 AARCH64_ROOT := $(STEPFALL_CACHE)/arm64-root
+# 64-bit ARM with sdl12-compat in place of classic SDL 1.2: the port's program for a
+# firmware's own SDL 2 is built against it, and carries its libSDL-1.2.so.0.
+AARCH64_COMPAT_ROOT := $(STEPFALL_CACHE)/arm64-compat-root
 CLASSIC_SDL_ROOT := $(STEPFALL_CACHE)/amd64-sdl12-root
 # The emulated handheld's kernel and busybox, and what its sound driver is built from.
 HANDHELD_SYSTEM_ROOT := $(STEPFALL_CACHE)/armhf-system-root
@@ -63,8 +68,8 @@ SOAK_SEED ?= $(shell date +%s)
 
 .PHONY: all deps build build-asan build-bench play test package fuzz kill-loop bench soak \
 	memcheck screenshots clean arm-deps arm build-armhf build-armel build-aarch64 test-arm \
-	handheld handheld-armel handheld-armhf handheld-aarch64 portmaster port-screenshot \
-	classic-sdl-root web-deps web play-web test-web bench-web \
+	handheld handheld-armel handheld-armhf handheld-aarch64 handheld-aarch64-sdl2 portmaster \
+	port-screenshot classic-sdl-root web-deps web play-web test-web bench-web \
 	run-test run-test-web run-test-arm handheld-system-deps test-handheld-system \
 	run-test-handheld-system
 
@@ -253,6 +258,19 @@ handheld-armhf: arm-deps
 
 handheld-aarch64: arm-deps
 	$(call build-handheld,aarch64,$(AARCH64_ROOT),aarch64-linux-gnu,arm64)
+
+# The port's second aarch64 program, for firmwares that give ports their own SDL 2: built on
+# sdl12-compat, whose libSDL-1.2.so.0 and the C library are its only shared libraries
+# (handheld/firmware-sdl/). Its root has no classic SDL and no test framework.
+ARM64_COMPAT_PACKAGES := libsdl1.2-compat-dev libsdl-image1.2-dev libsdl-gfx1.2-dev \
+	libsdl-mixer1.2-dev libc6-dev libstdc++6
+
+handheld-aarch64-sdl2: arm-deps
+	scripts/make-arm-root arm64 $(AARCH64_COMPAT_ROOT) $(ARM64_COMPAT_PACKAGES)
+	$(CONFIGURE) -B $(FIRMWARE_SDL_BUILD_DIR) --toolchain cmake/aarch64-linux-gnu.cmake \
+		-DSTEPFALL_ARM_ROOT=$(AARCH64_COMPAT_ROOT) -DSTEPFALL_HANDHELD_FIRMWARE_SDL=ON \
+		-DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(FIRMWARE_SDL_BUILD_DIR) -j $(JOBS)
 
 # The PortMaster port for today's handhelds: the aarch64 and armhf programs with the
 # launcher, the pad's key map, port.json, a README, a screenshot and the licences from

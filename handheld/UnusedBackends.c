@@ -1,11 +1,10 @@
-/* Stand-ins for the parts of SDL 1.2 and SDL_image that the handheld's program never
- * uses (SDL_mixer's are in mixer/UnusedMusic.c), linked ahead of their archives so that
- * the static link leaves them out.
+/* Stand-ins for the parts of SDL 1.2 that the handheld's static program never uses
+ * (SDL_image's are in UnusedPictureFormats.c, SDL_mixer's in mixer/UnusedMusic.c), linked
+ * ahead of their archives so that the static link leaves them out.
  *
- * Debian's archives reach each backend only through one symbol: SDL's list of video and
- * audio drivers names NAME_bootstrap, and SDL_image's list of formats names the format's
- * IMG_is, IMG_Load and IMG_Init functions. Defined here, the backend's archive member is
- * never pulled in, and neither are the libraries it needs:
+ * Debian's archive reaches each backend only through one symbol: SDL's list of video and
+ * audio drivers names NAME_bootstrap. Defined here, the backend's archive member is never
+ * pulled in, and neither are the libraries it needs:
  *   - ALSA and PulseAudio: Debian has no static archive of either; without them SDL's
  *     own choice of audio driver falls to OSS's /dev/dsp, which handhelds have (on an ALSA
  *     kernel through snd-pcm-oss), and the game's sound plays there;
@@ -13,12 +12,10 @@
  *     (libXcursor) with dlopen at run time, and a shared library loaded into a static
  *     program brings a second C library along; the game draws on the framebuffer
  *     instead, or on the dummy driver in tests;
- *   - libcaca (text-mode video), whose archive needs ncurses archives;
- *   - TIFF and WebP pictures: the game's pictures are PNG and JPEG.
+ *   - libcaca (text-mode video), whose archive needs ncurses archives.
  * Each stand-in says it is unavailable, so SDL passes over it as over a driver whose
- * device is missing, and SDL_image as over a picture of another format. */
+ * device is missing. */
 #include <SDL.h>
-#include <SDL_image.h>
 
 /* The shape of SDL 1.2's VideoBootStrap and AudioBootStrap (both the same). */
 struct UnusedBootStrap {
@@ -45,22 +42,3 @@ UNUSED_BACKEND(PULSE_bootstrap, "pulse");
 UNUSED_BACKEND(X11_bootstrap, "x11");
 UNUSED_BACKEND(DGA_bootstrap, "dga");
 UNUSED_BACKEND(CACA_bootstrap, "caca");
-
-#define UNUSED_PICTURE_FORMAT(format)                                  \
-    int IMG_Init##format(void) {                                       \
-        IMG_SetError("No " #format " pictures in the handheld build"); \
-        return -1;                                                     \
-    }                                                                  \
-    void IMG_Quit##format(void) {}                                     \
-    int IMG_is##format(SDL_RWops* src) {                               \
-        (void)src;                                                     \
-        return 0;                                                      \
-    }                                                                  \
-    SDL_Surface* IMG_Load##format##_RW(SDL_RWops* src) {               \
-        (void)src;                                                     \
-        IMG_SetError("No " #format " pictures in the handheld build"); \
-        return NULL;                                                   \
-    }
-
-UNUSED_PICTURE_FORMAT(TIF)
-UNUSED_PICTURE_FORMAT(WEBP)
