@@ -91,7 +91,8 @@ build: deps
 		-DSTEPFALL_HANDHELD_AARCH64_ZIP=$(CURDIR)/$(DIST_DIR)/stepfall-aarch64.zip \
 		-DSTEPFALL_HANDHELD_AARCH64_BUILD_DIR=$(CURDIR)/$(call HANDHELD_BUILD_DIR,aarch64) \
 		-DSTEPFALL_HANDHELD_AARCH64_ROOT=$(AARCH64_ROOT) \
-		-DSTEPFALL_PORTMASTER_ZIP=$(CURDIR)/$(PORTMASTER_ZIP)
+		-DSTEPFALL_PORTMASTER_ZIP=$(CURDIR)/$(PORTMASTER_ZIP) \
+		-DSTEPFALL_HANDHELD_AARCH64_COMPAT_ROOT=$(AARCH64_COMPAT_ROOT)
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 build-asan: deps
@@ -272,15 +273,17 @@ handheld-aarch64-sdl2: arm-deps
 		-DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(FIRMWARE_SDL_BUILD_DIR) -j $(JOBS)
 
-# The PortMaster port for today's handhelds: the aarch64 and armhf programs with the
-# launcher, the pad's key map, port.json, a README, a screenshot and the licences from
-# handheld/portmaster/, zipped by handheld/portmaster/make-port into $(PORTMASTER_ZIP).
-portmaster: handheld-aarch64 handheld-armhf
+# The PortMaster port for today's handhelds: the aarch64 and armhf static programs and the
+# aarch64 program for a firmware's own SDL 2 with its sdl12-compat, the launcher that
+# chooses between them, the pad's key map, port.json, a README, a screenshot and the
+# licences from handheld/portmaster/, zipped by handheld/portmaster/make-port into
+# $(PORTMASTER_ZIP).
+portmaster: handheld-aarch64 handheld-armhf handheld-aarch64-sdl2
 	handheld/portmaster/make-port $(call HANDHELD_BUILD_DIR,aarch64) $(AARCH64_ROOT) \
-		$(call HANDHELD_BUILD_DIR,armhf) $(ARMHF_SDL12_ROOT) $(PORTMASTER_BUILD_DIR) \
-		$(PORTMASTER_ZIP)
+		$(call HANDHELD_BUILD_DIR,armhf) $(ARMHF_SDL12_ROOT) $(FIRMWARE_SDL_BUILD_DIR) \
+		$(AARCH64_COMPAT_ROOT) $(PORTMASTER_BUILD_DIR) $(PORTMASTER_ZIP)
 
-handheld: handheld-armel handheld-armhf handheld-aarch64 portmaster
+handheld: handheld-armel handheld-armhf handheld-aarch64 handheld-aarch64-sdl2 portmaster
 
 # The port's screenshot: level one in play after the first hop, as the emulated aarch64
 # handheld's 640 x 480 screen showed it in the last make test-handheld-system (its
@@ -399,4 +402,5 @@ clean:
 	rm -rf $(BUILD_DIR) $(ASAN_BUILD_DIR) $(FUZZ_BUILD_DIR) $(BENCH_BUILD_DIR) $(ARMHF_BUILD_DIR) \
 		$(ARMEL_BUILD_DIR) $(AARCH64_BUILD_DIR) $(call HANDHELD_BUILD_DIR,armel) \
 		$(call HANDHELD_BUILD_DIR,armhf) $(call HANDHELD_BUILD_DIR,aarch64) \
-		$(PORTMASTER_BUILD_DIR) $(DIST_DIR) $(WEB_DIR) $(WEB_CMAKE_DIR) $(HANDHELD_SYSTEM_DIR)
+		$(FIRMWARE_SDL_BUILD_DIR) $(PORTMASTER_BUILD_DIR) $(DIST_DIR) $(WEB_DIR) $(WEB_CMAKE_DIR) \
+		$(HANDHELD_SYSTEM_DIR)

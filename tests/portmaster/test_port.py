@@ -1,14 +1,16 @@
 """The PortMaster port as a player's device meets it.
 
 dist/stepfall-portmaster.zip is checked as PortMaster's installer reads it (the launcher
-at the top, one port folder, port.json, the key map, the screenshot, the licences), then
-unpacked onto a stand-in card and started through its launcher, with stand-ins for
-PortMaster's control.txt, gptokeyb and the game's program that write down how they were
-called. make test-arm builds the port and runs these; the emulated handheld's tests run
-the port with PortMaster's own files.
+at the top, one port folder, port.json, the key map, the screenshot, the licences) and as
+a firmware's dynamic loader reads its SDL 2 program, then unpacked onto a stand-in card
+and started through its launcher, with stand-ins for PortMaster's control.txt,
+libgl_default.txt, gptokeyb, the firmware's libraries and the game's programs that write
+down how they were called. make test-arm builds the port and runs these; the emulated
+handheld's tests run the port on emulated firmwares.
 """
 import json
 import os
+import re
 import shutil
 import stat
 import struct
@@ -21,7 +23,13 @@ ZIP = os.environ["STEPFALL_PORTMASTER_ZIP"]
 SOURCE_DIR = os.environ["STEPFALL_SOURCE_DIR"]
 PROGRAM_ZIPS = {arch: os.environ[f"STEPFALL_HANDHELD_{arch.upper()}_ZIP"]
                 for arch in ("aarch64", "armhf")}
+COMPAT_ROOT = os.environ["STEPFALL_HANDHELD_AARCH64_COMPAT_ROOT"]
 LAUNCHER_TIMEOUT_S = 30
+SDL2_PROGRAM = "stepfall.aarch64-sdl2"
+# The only shared libraries the SDL 2 program may ask a firmware for: sdl12-compat (in the
+# port), the C library with its loader, and GCC's unwinder that goes with it.
+SDL2_PROGRAM_LIBRARIES = {"libSDL-1.2.so.0", "libc.so.6", "libm.so.6", "ld-linux-aarch64.so.1",
+                          "libgcc_s.so.1"}
 
 # Stands in for PortMaster's control.txt: the names a launcher relies on, each call written
 # to calls.txt. GPTOKEYB is a program that writes down its arguments and stays until the
@@ -41,6 +49,17 @@ pm_finish() {
 }
 """
 MOD_TXT = 'echo "mod_StandIn.txt" >>"$STANDIN_CALLS"\n'
+# PortMaster's GL set-up puts the port's libs.$DEVICE_ARCH on the library path.
+LIBGL_TXT = """echo "$(basename "${BASH_SOURCE[0]}") in $(pwd -P)" >>"$STANDIN_CALLS"
+export LD_LIBRARY_PATH="$PWD/libs.$DEVICE_ARCH:$LD_LIBRARY_PATH"
+"""
+# The firmware's loader cache and ldd, as the test gives them.
+LDCONFIG = """#!/bin/sh
+[ "$1" = -p ] && printf '%s' "$STANDIN_LDCONFIG"
+"""
+LDD = """#!/bin/sh
+[ "$1" = --version ] && [ -n "$STANDIN_LDD" ] && echo "$STANDIN_LDD"
+"""
 GPTOKEYB = """#!/bin/sh
 echo "gptokeyb $*" >>"$STANDIN_CALLS"
 while :; do sleep 0.1; done
@@ -49,8 +68,34 @@ while :; do sleep 0.1; done
 PROGRAM = """#!/bin/sh
 echo "program $(basename "$0") in $(pwd -P) ignore-joystick=${STEPFALL_IGNORE_JOYSTICK-unset} \
 nomouse=${SDL_NOMOUSE-unset}" >>"$STANDIN_CALLS"
+echo "gl-driver=${SDL_VIDEO_GL_DRIVER-unset} scale=${SDL12COMPAT_SCALE_METHOD-unset}" \
+>>"$STANDIN_CALLS"
 echo "the game's own output"
 """
+# ELF's machine numbers.
+AARCH64, ARM = 183, 40
+
+
+def elf_header(machine):
+    """The start of a shared library for this processor, as far as a loader's first look."""
+    return (b"\x7fELF" + bytes([2 if machine == AARCH64 else 1, 1, 1]) + bytes(9) +
+            struct.pack("<HH", 3, machine) + bytes(44))
+
+
+def readelf(path, *options):
+    return subprocess.run(["readelf", "-W", *options, path], check=True, capture_output=True,
+                          text=True).stdout
+
+
+def glibc_versions(path):
+    """The C library's symbol versions a program or library asks for, as (2, 34) pairs."""
+    return {tuple(map(int, found)) for found in
+            re.findall(r"Name: GLIBC_(\d+)\.(\d+)", readelf(path, "--version-info"))}
+
+
+def launcher_glibc_floor(launcher_text):
+    found = re.search(r"^SDL2_PROGRAM_GLIBC=(\d+)\.(\d+)$", launcher_text, re.M)
+    return tuple(map(int, found.groups()))
 
 
 def png_size(data):
@@ -83,8 +128,9 @@ class PortZipTest(unittest.TestCase):
                          ["Stepfall.sh", "stepfall"])
         folder = sorted({name.split("/")[1] for name in self.names if name.count("/") >= 1}
                         - {""})
-        expected = ["Images", "README.md", "licenses", "port.json", "screenshot.png",
-                    "stepfall.aarch64", "stepfall.armhf", "stepfall.gptk"]
+        expected = ["Images", "README.md", "libs.aarch64", "licenses", "port.json",
+                    "screenshot.png", "stepfall.aarch64", "stepfall.aarch64-sdl2", "stepfall.armhf",
+                    "stepfall.gptk"]
         if os.path.isdir(os.path.join(SOURCE_DIR, "Sounds")):
             expected.append("Sounds")
         self.assertEqual(folder, sorted(expected))
@@ -92,7 +138,8 @@ class PortZipTest(unittest.TestCase):
         self.assertEqual([n for n in self.names if n.startswith("stepfall/") and n.endswith(".sh")],
                          [])
         self.assertNotIn("stepfall/data.dat", self.names)
-        for name in ("Stepfall.sh", "stepfall/stepfall.aarch64", "stepfall/stepfall.armhf"):
+        for name in ("Stepfall.sh", "stepfall/stepfall.aarch64", "stepfall/stepfall.armhf",
+                     f"stepfall/{SDL2_PROGRAM}"):
             mode = self.zip.getinfo(name).external_attr >> 16
             self.assertTrue(mode & stat.S_IXUSR, f"{name} is not executable")
 
@@ -114,6 +161,33 @@ class PortZipTest(unittest.TestCase):
                 self.assertEqual(self.read(f"stepfall/stepfall.{arch}"),
                                  plain.read("stepfall/stepfall"), arch)
 
+    def test_sdl2_program_asks_the_firmware_only_for_sdl_2_and_a_glibc_the_launcher_checks(self):
+        with tempfile.TemporaryDirectory() as folder:
+            self.zip.extract(f"stepfall/{SDL2_PROGRAM}", folder)
+            self.zip.extract("stepfall/libs.aarch64/libSDL-1.2.so.0", folder)
+            program = os.path.join(folder, "stepfall", SDL2_PROGRAM)
+            library = os.path.join(folder, "stepfall", "libs.aarch64", "libSDL-1.2.so.0")
+            header = readelf(program, "--file-header")
+            self.assertIn("AArch64", header)
+            self.assertIn("DYN (Position-Independent Executable file)", header)
+            dynamic = readelf(program, "--dynamic")
+            self.assertEqual(set(re.findall(r"\(NEEDED\).*\[(.+)\]", dynamic)),
+                             SDL2_PROGRAM_LIBRARIES)
+            self.assertIn("Library runpath: [$ORIGIN/libs.aarch64]", dynamic)
+            # The C++ library is inside: no GLIBCXX or CXXABI version is asked of the firmware.
+            self.assertNotRegex(readelf(program, "--version-info"), r"GLIBCXX|CXXABI")
+            # The launcher's floor is the newest C library version either file asks for.
+            newest = max(glibc_versions(program) | glibc_versions(library))
+            self.assertEqual(launcher_glibc_floor(self.read("Stepfall.sh").decode()), newest)
+            # sdl12-compat as Debian builds it: it loads SDL 2 itself, which is not carried.
+            debian = os.path.join(COMPAT_ROOT, "usr", "lib", "aarch64-linux-gnu",
+                                  "libSDL-1.2.so.0")
+            with open(library, "rb") as carried, open(debian, "rb") as original:
+                self.assertEqual(carried.read(), original.read())
+        self.assertEqual([n for n in self.names if n.startswith("stepfall/libs.aarch64/")
+                          and not n.endswith("/")], ["stepfall/libs.aarch64/libSDL-1.2.so.0"])
+        self.assertEqual([n for n in self.names if "SDL2" in n], [])
+
     def test_port_json_lists_both_processors_at_version_four(self):
         info = json.loads(self.read("stepfall/port.json"))
         self.assertEqual(info["version"], 4)
@@ -127,6 +201,9 @@ class PortZipTest(unittest.TestCase):
         self.assertTrue(attr["rtr"])
         self.assertEqual(attr["runtime"], [])
         self.assertEqual(attr["genres"], ["arcade"])
+        # The static programs need no C library at all: a floor would hide the port from
+        # the firmwares they serve.
+        self.assertEqual(attr["min_glibc"], "")
 
     def test_key_map_makes_the_games_keys_of_the_pad(self):
         self.assertEqual(gptk_mapping(self.read("stepfall/stepfall.gptk").decode()), {
@@ -165,6 +242,22 @@ class PortZipTest(unittest.TestCase):
             note = self.read(f"stepfall/licenses/README-{arch}.txt").decode()
             self.assertIn("Relinking with a changed library", note)
             self.assertIn("under the zlib licence", note)
+        # The SDL 2 program's: sdl12-compat beside it, the rest inside it, each named in its
+        # note and its Debian copyright file carried (the program's own copy where the
+        # static programs' differs).
+        note = self.read("stepfall/licenses/README-aarch64-sdl2.txt").decode()
+        for package, name in (("libsdl1.2-compat-shim", "sdl12-compat"),
+                              ("libsdl-image1.2", "SDL_image"), ("libsdl-mixer1.2", "SDL_mixer"),
+                              ("libsdl-gfx1.2-5", "SDL_gfx"), ("zlib1g", "zlib"),
+                              ("libpng16-16", "libpng"), ("libjpeg62-turbo", "libjpeg-turbo"),
+                              ("libstdc++6", "gcc-runtime")):
+            self.assertIn(f"{name}.txt", note)
+            with open(os.path.join(COMPAT_ROOT, "usr", "share", "doc", package, "copyright"),
+                      "rb") as copyright:
+                text = copyright.read()
+            self.assertIn(text, [self.read(f"stepfall/licenses/{file}")
+                                 for file in (f"{name}.txt", f"{name}-aarch64-sdl2.txt")
+                                 if f"stepfall/licenses/{file}" in self.names], name)
 
     def test_launcher_passes_shellcheck(self):
         with tempfile.TemporaryDirectory() as folder:
@@ -191,13 +284,20 @@ class LauncherTest(unittest.TestCase):
         # none, as its GPTOKEYB is split into words.
         self.xdg = tempfile.mkdtemp(prefix="stepfall-portmaster-")
         self.addCleanup(shutil.rmtree, self.xdg)
-        control = os.path.join(self.xdg, "PortMaster")
-        os.makedirs(control)
-        self.write(os.path.join(control, "control.txt"), CONTROL_TXT)
-        self.write(os.path.join(control, "mod_StandIn.txt"), MOD_TXT)
-        self.write(os.path.join(control, "gptokeyb"), GPTOKEYB, executable=True)
-        for arch in ("aarch64", "armhf"):
-            self.write(os.path.join(self.gamedir, f"stepfall.{arch}"), PROGRAM)
+        self.control = os.path.join(self.xdg, "PortMaster")
+        os.makedirs(self.control)
+        self.write(os.path.join(self.control, "control.txt"), CONTROL_TXT)
+        self.write(os.path.join(self.control, "mod_StandIn.txt"), MOD_TXT)
+        self.write(os.path.join(self.control, "libgl_default.txt"), LIBGL_TXT)
+        self.write(os.path.join(self.control, "gptokeyb"), GPTOKEYB, executable=True)
+        for program in ("stepfall.aarch64", "stepfall.armhf", SDL2_PROGRAM):
+            self.write(os.path.join(self.gamedir, program), PROGRAM)
+        # The firmware: its tools ahead of the host's, and a folder for its libraries.
+        self.tools = os.path.join(self.xdg, "firmware-tools")
+        os.makedirs(self.tools)
+        self.write(os.path.join(self.tools, "ldconfig"), LDCONFIG, executable=True)
+        self.write(os.path.join(self.tools, "ldd"), LDD, executable=True)
+        self.libraries = os.path.join(self.xdg, "firmware libraries")
 
     @staticmethod
     def write(path, text, executable=False):
@@ -205,11 +305,28 @@ class LauncherTest(unittest.TestCase):
             out.write(text)
         os.chmod(path, 0o755 if executable else 0o644)
 
-    def launch(self, arch):
+    def firmware_library(self, name, machine, folder=""):
+        """A library of the stand-in firmware, in a folder of its own: its path."""
+        path = os.path.join(self.libraries, folder, name)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as out:
+            out.write(elf_header(machine))
+        return path
+
+    def launch(self, arch, ldconfig="", ldd="", library_path=None, environment=None):
+        """The launcher's run on a firmware whose loader cache lists ldconfig, whose ldd
+        says ldd, and whose library path is library_path: (its run, the calls made)."""
+        if os.path.exists(self.calls):
+            os.remove(self.calls)
         env = dict(os.environ, XDG_DATA_HOME=self.xdg, STANDIN_CARD=self.card,
-                   STANDIN_ARCH=arch, STANDIN_CALLS=self.calls)
-        env.pop("STEPFALL_IGNORE_JOYSTICK", None)
-        env.pop("SDL_NOMOUSE", None)
+                   STANDIN_ARCH=arch, STANDIN_CALLS=self.calls, STANDIN_LDCONFIG=ldconfig,
+                   STANDIN_LDD=ldd, PATH=f"{self.tools}:{os.environ['PATH']}")
+        for name in ("STEPFALL_IGNORE_JOYSTICK", "SDL_NOMOUSE", "SDL_VIDEO_GL_DRIVER",
+                     "SDL12COMPAT_SCALE_METHOD", "LD_LIBRARY_PATH"):
+            env.pop(name, None)
+        if library_path is not None:
+            env["LD_LIBRARY_PATH"] = library_path
+        env.update(environment or {})
         started = subprocess.run(["bash", os.path.join(self.ports, "Stepfall.sh")],
                                  cwd=self.card, env=env, capture_output=True, text=True,
                                  timeout=LAUNCHER_TIMEOUT_S)
@@ -220,8 +337,6 @@ class LauncherTest(unittest.TestCase):
         gamedir = os.path.realpath(self.gamedir)
         for arch in ("aarch64", "armhf"):
             with self.subTest(arch=arch):
-                if os.path.exists(self.calls):
-                    os.remove(self.calls)
                 started, calls = self.launch(arch)
                 self.assertEqual(started.returncode, 0, started.stderr)
                 # gptokeyb starts in the background: its line may come at any point before
@@ -232,8 +347,10 @@ class LauncherTest(unittest.TestCase):
                 self.assertEqual([call for call in calls if call != gptokeyb], [
                     "mod_StandIn.txt",
                     "get_controls",
+                    f"libgl_default.txt in {gamedir}",
                     f"pm_platform_helper {self.gamedir}/stepfall.{arch}",
                     f"program stepfall.{arch} in {gamedir} ignore-joystick=1 nomouse=1",
+                    "gl-driver=unset scale=unset",
                     "pm_finish",
                 ])
                 # gptokeyb is no longer running.
@@ -243,11 +360,81 @@ class LauncherTest(unittest.TestCase):
                 with open(os.path.join(self.gamedir, "log.txt")) as log:
                     self.assertIn("the game's own output", log.read())
 
+    def test_chooses_the_sdl_2_program_where_the_firmware_has_sdl_2_and_a_new_enough_glibc(self):
+        sdl2 = self.firmware_library("libSDL2-2.0.so.0", AARCH64, "aarch64")
+        sdl2_32 = self.firmware_library("libSDL2-2.0.so.0", ARM, "lib32")
+        cache = f"\tlibSDL2-2.0.so.0 (libc6,AArch64) => {sdl2}\n"
+        cache_32 = f"\tlibSDL2-2.0.so.0 (libc6,hard-float) => {sdl2_32}\n"
+        debian = "ldd (Debian GLIBC 2.36-9+deb12u4) 2.36"
+        path_32 = os.path.dirname(sdl2_32)
+        cases = [
+            # (firmware, loader cache, ldd, library path, program, its line in the log)
+            ("Debian 12", cache, debian, None, SDL2_PROGRAM,
+             f"on the firmware's SDL 2 ({sdl2}) and glibc 2.36 (2.34 or newer needed)"),
+            ("ROCKNIX", cache, "ldd (GNU libc) 2.40", None, SDL2_PROGRAM, "glibc 2.40 (2.34"),
+            ("the floor itself", cache, "ldd (GNU libc) 2.34", None, SDL2_PROGRAM, "glibc 2.34"),
+            ("SDL 2 on the library path only", "", debian, os.path.dirname(sdl2), SDL2_PROGRAM,
+             f"on the firmware's SDL 2 ({sdl2})"),
+            ("TrimUI", cache, "ldd (GNU libc) 2.33", None, "stepfall.aarch64",
+             "the firmware's glibc is 2.33, and the SDL 2 program needs 2.34 or newer"),
+            ("ArkOS", cache, "ldd (Ubuntu GLIBC 2.30-0ubuntu2.3) 2.30", None,
+             "stepfall.aarch64", "the firmware's glibc is 2.30"),
+            ("no SDL 2", "", debian, None, "stepfall.aarch64",
+             "the firmware has no SDL 2 for aarch64"),
+            ("a 32-bit SDL 2 only", cache_32, debian, path_32, "stepfall.aarch64",
+             "the firmware has no SDL 2 for aarch64"),
+            ("musl", cache, "", None, "stepfall.aarch64", "no glibc version could be read"),
+        ]
+        for firmware, ldconfig, ldd, library_path, program, reason in cases:
+            with self.subTest(firmware):
+                started, calls = self.launch("aarch64", ldconfig, ldd, library_path)
+                self.assertEqual(started.returncode, 0, started.stderr)
+                self.assertIn(f"pm_platform_helper {self.gamedir}/{program}", calls)
+                said = [line for line in started.stdout.splitlines()
+                        if line.startswith("Stepfall: stepfall.")]
+                self.assertEqual(len(said), 1, started.stdout)
+                self.assertTrue(said[0].startswith(f"Stepfall: {program}, "), said)
+                self.assertIn(reason, said[0])
+                with open(os.path.join(self.gamedir, "log.txt")) as log:
+                    self.assertIn(said[0], log.read())
+
+    def test_gives_the_sdl_2_program_gles_where_the_firmware_has_no_libgl_and_sharp_pixels(self):
+        folder = os.path.dirname(self.firmware_library("libSDL2-2.0.so.0", AARCH64))
+        debian = "ldd (GNU libc) 2.36"
+        self.firmware_library("libGLESv2.so.2", AARCH64)
+        cases = [
+            # (what the firmware has and sets, the GL driver and scaling the program gets)
+            ("GLES only", {}, "gl-driver=libGLESv2.so.2 scale=nearest"),
+            ("GLES only, the firmware's own choices", {"SDL_VIDEO_GL_DRIVER": "libGL.so.7",
+             "SDL12COMPAT_SCALE_METHOD": "linear"}, "gl-driver=libGL.so.7 scale=linear"),
+            ("libGL.so.1 too", {"libGL.so.1": True}, "gl-driver=unset scale=nearest"),
+        ]
+        for firmware, settings, given in cases:
+            with self.subTest(firmware):
+                if settings.pop("libGL.so.1", False):
+                    self.firmware_library("libGL.so.1", AARCH64)
+                started, calls = self.launch("aarch64", ldd=debian, library_path=folder,
+                                             environment=settings)
+                self.assertEqual(started.returncode, 0, started.stderr)
+                program = calls.index(f"program {SDL2_PROGRAM} in "
+                                      f"{os.path.realpath(self.gamedir)} ignore-joystick=1 "
+                                      "nomouse=1")
+                self.assertEqual(calls[program + 1], given)
+
+    def test_sources_the_firmwares_own_gl_set_up_where_portmaster_has_one(self):
+        self.write(os.path.join(self.control, "libgl_StandIn.txt"), LIBGL_TXT)
+        started, calls = self.launch("armhf")
+        self.assertEqual(started.returncode, 0, started.stderr)
+        self.assertIn(f"libgl_StandIn.txt in {os.path.realpath(self.gamedir)}", calls)
+        self.assertNotIn(f"libgl_default.txt in {os.path.realpath(self.gamedir)}", calls)
+
     def test_refuses_a_processor_it_has_no_program_for(self):
         started, calls = self.launch("x86_64")
         self.assertEqual(started.returncode, 1)
         self.assertIn("no program for this device's processor (x86_64)", started.stdout)
-        self.assertEqual(calls, ["mod_StandIn.txt", "get_controls", "pm_finish"])
+        self.assertEqual(calls, ["mod_StandIn.txt", "get_controls",
+                                 f"libgl_default.txt in {os.path.realpath(self.gamedir)}",
+                                 "pm_finish"])
 
     def test_keeps_the_players_table_when_the_port_is_unpacked_again(self):
         table = os.path.join(self.gamedir, "data.dat")
