@@ -96,6 +96,24 @@ version_at_least() {
   [ "$major" -gt "$least_major" ] || { [ "$major" -eq "$least_major" ] && [ "$minor" -ge "$least_minor" ]; }
 }
 
+# How many times 320 x 240 the display holds, keeping the shape: from the display's size
+# as PortMaster gives it (DISPLAY_WIDTH, DISPLAY_HEIGHT), else the framebuffer's.
+window_scaling() {
+  local width=${DISPLAY_WIDTH:-} height=${DISPLAY_HEIGHT:-} size
+  if [ -z "$width" ] || [ -z "$height" ]; then
+    size=$(cat /sys/class/graphics/fb0/virtual_size 2>/dev/null)
+    width=${size%,*}
+    height=${size#*,}
+  fi
+  case "$width$height" in
+    "" | *[!0-9]*) return ;;
+  esac
+  awk -v width="$width" -v height="$height" 'BEGIN {
+    scaling = width / 320 < height / 240 ? width / 320 : height / 240
+    if (scaling >= 1) printf "%g\n", scaling
+  }'
+}
+
 # Two aarch64 programs: on sdl12-compat over the firmware's own SDL 2, which draws and
 # plays however the firmware gives ports the screen and the speaker (KMSDRM, Wayland,
 # ALSA, PulseAudio, PipeWire), where the firmware has SDL 2 and a glibc new enough for it;
@@ -139,6 +157,14 @@ if [ "$program" = "stepfall.aarch64-sdl2" ]; then
   fi
   # The 320 x 240 screen enlarged with sharp pixels.
   export SDL12COMPAT_SCALE_METHOD=${SDL12COMPAT_SCALE_METHOD:-nearest}
+  # The window made as large as the screen shows the picture, the largest size that keeps
+  # its shape: a compositor that makes it full screen once it is shown (sway) then finds it
+  # at that size already, and the splash screens, shown before the game reads any event,
+  # are as large as the rest.
+  if [ -z "${SDL12COMPAT_WINDOW_SCALING:-}" ]; then
+    scaling=$(window_scaling)
+    [ -n "$scaling" ] && export SDL12COMPAT_WINDOW_SCALING="$scaling"
+  fi
 fi
 
 # gptokeyb makes keys of the pad; the pad's raw buttons, numbered the device's own way,

@@ -68,8 +68,8 @@ while :; do sleep 0.1; done
 PROGRAM = """#!/bin/sh
 echo "program $(basename "$0") in $(pwd -P) ignore-joystick=${STEPFALL_IGNORE_JOYSTICK-unset} \
 nomouse=${SDL_NOMOUSE-unset}" >>"$STANDIN_CALLS"
-echo "gl-driver=${SDL_VIDEO_GL_DRIVER-unset} scale=${SDL12COMPAT_SCALE_METHOD-unset}" \
->>"$STANDIN_CALLS"
+echo "gl-driver=${SDL_VIDEO_GL_DRIVER-unset} scale=${SDL12COMPAT_SCALE_METHOD-unset} \
+window=${SDL12COMPAT_WINDOW_SCALING-unset}" >>"$STANDIN_CALLS"
 echo "the game's own output"
 """
 # ELF's machine numbers.
@@ -322,7 +322,8 @@ class LauncherTest(unittest.TestCase):
                    STANDIN_ARCH=arch, STANDIN_CALLS=self.calls, STANDIN_LDCONFIG=ldconfig,
                    STANDIN_LDD=ldd, PATH=f"{self.tools}:{os.environ['PATH']}")
         for name in ("STEPFALL_IGNORE_JOYSTICK", "SDL_NOMOUSE", "SDL_VIDEO_GL_DRIVER",
-                     "SDL12COMPAT_SCALE_METHOD", "LD_LIBRARY_PATH"):
+                     "SDL12COMPAT_SCALE_METHOD", "SDL12COMPAT_WINDOW_SCALING", "LD_LIBRARY_PATH",
+                     "DISPLAY_WIDTH", "DISPLAY_HEIGHT"):
             env.pop(name, None)
         if library_path is not None:
             env["LD_LIBRARY_PATH"] = library_path
@@ -350,7 +351,7 @@ class LauncherTest(unittest.TestCase):
                     f"libgl_default.txt in {gamedir}",
                     f"pm_platform_helper {self.gamedir}/stepfall.{arch}",
                     f"program stepfall.{arch} in {gamedir} ignore-joystick=1 nomouse=1",
-                    "gl-driver=unset scale=unset",
+                    "gl-driver=unset scale=unset window=unset",
                     "pm_finish",
                 ])
                 # gptokeyb is no longer running.
@@ -398,16 +399,26 @@ class LauncherTest(unittest.TestCase):
                 with open(os.path.join(self.gamedir, "log.txt")) as log:
                     self.assertIn(said[0], log.read())
 
-    def test_gives_the_sdl_2_program_gles_where_the_firmware_has_no_libgl_and_sharp_pixels(self):
+    def test_gives_the_sdl_2_program_gles_where_the_firmware_has_no_libgl_and_the_screens_size(self):
         folder = os.path.dirname(self.firmware_library("libSDL2-2.0.so.0", AARCH64))
         debian = "ldd (GNU libc) 2.36"
         self.firmware_library("libGLESv2.so.2", AARCH64)
+        vga = {"DISPLAY_WIDTH": "640", "DISPLAY_HEIGHT": "480"}
         cases = [
-            # (what the firmware has and sets, the GL driver and scaling the program gets)
-            ("GLES only", {}, "gl-driver=libGLESv2.so.2 scale=nearest"),
-            ("GLES only, the firmware's own choices", {"SDL_VIDEO_GL_DRIVER": "libGL.so.7",
-             "SDL12COMPAT_SCALE_METHOD": "linear"}, "gl-driver=libGL.so.7 scale=linear"),
-            ("libGL.so.1 too", {"libGL.so.1": True}, "gl-driver=unset scale=nearest"),
+            # (the firmware: what it has, what it sets; the GL driver, scaling and window size
+            # the program gets)
+            ("GLES only, 640 x 480", vga, "gl-driver=libGLESv2.so.2 scale=nearest window=2"),
+            ("GLES only, 854 x 480", {"DISPLAY_WIDTH": "854", "DISPLAY_HEIGHT": "480"},
+             "gl-driver=libGLESv2.so.2 scale=nearest window=2"),
+            ("GLES only, its own choices", dict(vga, SDL_VIDEO_GL_DRIVER="libGL.so.7",
+                                                SDL12COMPAT_SCALE_METHOD="linear",
+                                                SDL12COMPAT_WINDOW_SCALING="1"),
+             "gl-driver=libGL.so.7 scale=linear window=1"),
+            ("libGL.so.1 too, 1280 x 720", {"libGL.so.1": True, "DISPLAY_WIDTH": "1280",
+                                           "DISPLAY_HEIGHT": "720"},
+             "gl-driver=unset scale=nearest window=3"),
+            ("1920 x 1152", {"DISPLAY_WIDTH": "1920", "DISPLAY_HEIGHT": "1152"},
+             "gl-driver=unset scale=nearest window=4.8"),
         ]
         for firmware, settings, given in cases:
             with self.subTest(firmware):
