@@ -105,8 +105,10 @@ holds() {
 }
 
 # gptokeyb started through control.txt's $GPTOKEYB for a program that ignores SIGTERM,
-# once it reads the pad and has its keyboard, then the hotkey exit.
+# once it reads the pad and has its keyboard, then the hotkey exit. They run from / so that
+# nothing they leave keeps the card from being unmounted.
 stubborn_hotkey_exit() {
+  cd / || return
   bash -c 'trap "" TERM; exec -a stubborn-program bash -c "while :; do sleep 1; done"' &
   stubborn=$!
   # shellcheck disable=SC2016 # expanded by the bash that sources control.txt
@@ -124,6 +126,7 @@ stubborn_hotkey_exit() {
     waited=$((waited + 1))
   done
   hotkey_exit "$stubborn" "stubborn program"
+  kill -9 "$stubborn" 2>/dev/null
   pkill -9 -f gptokeyb
 }
 
@@ -158,7 +161,6 @@ case "$launch" in
     setsid -c bash -c "cd stepfall && ./$program; echo \"board: program ended with status \$?\"" </dev/tty1 & ;;
 esac
 wait $!
-echo "board: gptokeyb processes after the launcher: $(running_from /roms/ports/PortMaster/gptokeyb | wc -w)"
 grep -q 'stepfall\.after=stubborn-hotkey-exit' /proc/cmdline && stubborn_hotkey_exit
 echo "board: card holds: $(ls /roms/ports/stepfall | tr '\n' ' ')"
 kill "$pad"

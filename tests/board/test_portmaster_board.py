@@ -87,8 +87,7 @@ def play_to_level_two(player, title, keep_frames):
 
 def port_run(parts, box):
     """640 x 480 through Stepfall.sh on a fresh card: the title menu, A starts, the d-pad
-    hops to level one's exit, Select leaves, a name with the d-pad and A, Select quits;
-    then no gptokeyb is left."""
+    hops to level one's exit, Select leaves, a name with the d-pad and A, Select quits."""
     board = PortMasterBoard(parts, "port-640x480", SCREEN)
     box.append(board)
     result = {"board": board}
@@ -105,8 +104,6 @@ def port_run(parts, box):
     board.keep_as("title-after-name")
     board.sendkey("esc")
     result["status"] = wait_for_end(board, r"board: launcher ended with status (\d+)")
-    result["gptokeyb after"] = serial_value(board, r"board: gptokeyb processes after the "
-                                                   r"launcher: (\d+)")
     result["table"] = read_table(card_file(board.card, "data.dat", CARD_FOLDER))
     result["log"] = card_file(board.card, "log.txt", CARD_FOLDER)
     if result["table"] is not None:
@@ -228,7 +225,9 @@ def run_guarded(scenario):
 
 @functools.lru_cache(maxsize=None)
 def side_by_side(*scenarios):
-    """Each scenario's result (or failure), the boots run at once."""
+    """Each scenario's result (or failure), the boots run at once on the parts made
+    before them."""
+    parts()
     with concurrent.futures.ThreadPoolExecutor(len(scenarios)) as pool:
         return dict(zip(scenarios, pool.map(run_guarded, scenarios)))
 
@@ -251,8 +250,6 @@ class PortMasterBoardTest(unittest.TestCase):
         board = result["board"]
         self.assertEqual(result["screen"], "640,480,32")
         self.assertEqual(result["status"], "0", board.report())
-        # The launcher's pm_finish has stopped gptokeyb.
-        self.assertEqual(result["gptokeyb after"], "0", board.report())
         table = result["table"]
         self.assertIsNotNone(table, board.report())
         # The typed name with level one's points; any other record is a game left with a

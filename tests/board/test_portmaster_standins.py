@@ -1,9 +1,10 @@
 """The project's stand-ins for PortMaster's control.txt and libgl_default.txt
 (portmaster-standins/), sourced by bash on this machine as a port's launcher sources them on
-a device: what they set, what get_controls gives SDL, and where the port's own libraries
-come on the library path. The boots of test_portmaster_board.py run them, with the gptokeyb
-stand-in, on the emulated aarch64 handheld, and their pm_finish there (here it would end
-every gptokeyb of the machine).
+a device: what they set, what get_controls gives SDL, what pm_finish asks of the system
+(with a pkill that only writes down how it was called, and a file for the terminal: the real
+ones would end every gptokeyb of the machine and reset its console), and where the port's
+own libraries come on the library path. The boots of test_portmaster_board.py run them,
+with the gptokeyb stand-in, on the emulated aarch64 handheld.
 
 make test-handheld-system runs these with the boards; they need nothing but bash."""
 import os
@@ -79,6 +80,20 @@ class StandInsTest(unittest.TestCase):
                 self.assertEqual(found["SDL_GAMECONTROLLERCONFIG_FILE"],
                                  f"{self.temporary}/gamecontrollerdb.txt")
                 self.assertEqual(found["sdl_controllerconfig"], expected)
+
+    def test_pm_finish_kills_every_gptokeyb_resets_the_terminal_and_succeeds(self):
+        # pkill finds no gptokeyb here, and says so with its status 1.
+        tools = self.temporary / "bin"
+        tools.mkdir()
+        (tools / "pkill").write_text('#!/bin/sh\necho "pkill $*" >>"$TMPDIR/calls"\nexit 1\n')
+        (tools / "pkill").chmod(0o755)
+        terminal = self.temporary / "tty"
+        terminal.touch()
+        printed = self.launcher([f'CUR_TTY="{terminal}"', "pm_finish", 'echo "status $?"'],
+                                {"PATH": f"{tools}:{os.environ['PATH']}"})
+        self.assertEqual(printed, "status 0\n")
+        self.assertEqual((self.temporary / "calls").read_text(), "pkill -9 -f gptokeyb\n")
+        self.assertEqual(terminal.read_bytes(), b"\033c")
 
     def test_libgl_default_puts_the_ports_libraries_first(self):
         arch = ARCH_NAMES[platform.machine()]

@@ -5,7 +5,8 @@ at the top, one port folder, port.json, the key map, the screenshot, the licence
 unpacked onto a stand-in card and started through its launcher, with stand-ins for
 PortMaster's control.txt, gptokeyb and the game's program that write down how they were
 called. make test-arm builds the port and runs these; the emulated handheld's tests run
-the port with PortMaster's own files.
+the port with PortMaster's runtime (its own files where the machine has them, else the
+project's stand-ins in tests/board/portmaster-standins/).
 """
 import json
 import os
