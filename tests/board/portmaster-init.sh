@@ -82,8 +82,8 @@ hotkey_exit() {
       signalled=$(since "$pressed")
       echo "board: pkill seen $signalled s after the hotkey"
     fi
-    if [ "$(since "$pressed" | cut -d. -f1)" -ge 10 ]; then
-      echo "board: $what still running 10 s after the hotkey"
+    if [ "$(since "$pressed" | cut -d. -f1)" -ge 15 ]; then
+      echo "board: $what still running 15 s after the hotkey"
       return
     fi
     sleep 0.05

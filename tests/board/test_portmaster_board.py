@@ -34,9 +34,11 @@ STARTING_NAME = "AAA"
 LEVEL_POINTS = 500
 # gptokeyb kills the game outright this long after its hotkey's SIGTERM.
 HOTKEY_KILL_S = 3.0
-# How much later than that a program that ignores the SIGTERM may still be seen: the board's
-# look at it every 50 ms, slowed by a busy machine.
-KILL_LATENESS_S = 3.0
+# How much later than that a program that ignores the SIGTERM may still be seen: the board
+# looks every 50 ms, and PortMaster's own gptokeyb, after its three seconds, starts pgrep
+# and then pkill -9 through a shell each, slow on the emulated board of a busy machine (its
+# kill came up to 3.9 s late here; the stand-in's, which kills by itself, 0.5 to 0.7 s).
+KILL_LATENESS_S = 5.0
 # A stick resting a little off its centre (of 32767), in each direction: inside gptokeyb's
 # dead zone, it gives no key.
 STICK_DRIFT = 1000
