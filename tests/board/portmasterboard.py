@@ -7,11 +7,13 @@ folder the Makefile names (PORTMASTER_DIR) holds them, and the project's stand-i
 (portmaster-standins/) everywhere else. The device's pad is a uinput gamepad in the guest
 (virtual-pad.c), pressed through the board's virtio console; screendumps come through
 qemu's monitor, as on the ARM board of emulatedboard.py, whose parts this board shares."""
+import functools
 import pathlib
 import shutil
 import socket
 import subprocess
 import tempfile
+import threading
 import time
 import zipfile
 
@@ -89,6 +91,30 @@ def cross_compile(source, program):
                     "-o", str(program), str(source)], check=True)
 
 
+_runtime_lock = threading.Lock()
+
+
+@functools.lru_cache(maxsize=None)
+def _made_runtime():
+    if holds_portmaster_files():
+        return portmaster_folder(), f"PortMaster's own runtime from {portmaster_folder()}"
+    folder = BUILD / "aarch64-board" / "portmaster-standins"
+    shutil.rmtree(folder, ignore_errors=True)
+    folder.mkdir(parents=True)
+    for name in STANDIN_SCRIPTS:
+        shutil.copy(STANDINS / name, folder / name)
+    cross_compile(STANDINS / "gptokeyb.c", folder / "gptokeyb")
+    return folder, "the project's stand-ins for PortMaster's runtime"
+
+
+def portmaster_runtime():
+    """The folder a card's PortMaster folder is copied from, and what it holds: PortMaster's
+    own from the folder the Makefile names, or the stand-ins with their gptokeyb built, made
+    once per run in the build folder (by one of the boots that ask at once)."""
+    with _runtime_lock:
+        return _made_runtime()
+
+
 def port_programs(port_zip):
     """The port folder's programs by architecture, from the zip's listing and contents."""
     programs = {}
@@ -140,25 +166,10 @@ class PortMasterParts:
         self.kernel = self.root / "boot" / f"vmlinuz-{self.version}"
         self.pad = self.folder / "virtual-pad"
         cross_compile(HERE / "virtual-pad.c", self.pad)
-        if holds_portmaster_files():
-            self.portmaster = portmaster_folder()
-            self.runtime = f"PortMaster's own runtime from {self.portmaster}"
-        else:
-            self.portmaster = self.standins()
-            self.runtime = "the project's stand-ins for PortMaster's runtime"
+        self.portmaster, self.runtime = portmaster_runtime()
         self.initramfs = self.folder / "initramfs.cpio.gz"
         make_initramfs(self.root, self.version, self.initramfs, MODULES,
                        HERE / "portmaster-init.sh", self.system_files())
-
-    def standins(self):
-        """The stand-ins' folder as the card holds PortMaster's: the scripts and gptokeyb."""
-        folder = self.folder / "portmaster-standins"
-        shutil.rmtree(folder, ignore_errors=True)
-        folder.mkdir()
-        for name in STANDIN_SCRIPTS:
-            shutil.copy(STANDINS / name, folder / name)
-        cross_compile(STANDINS / "gptokeyb.c", folder / "gptokeyb")
-        return folder
 
     def system_files(self):
         """What the firmware itself provides beyond busybox: bash (PortMaster's files are
@@ -184,16 +195,16 @@ class PortMasterParts:
         return files
 
 
-def make_port_card(port_zip, portmaster, path, score_file=None):
-    """The firmware's card: ports/ with PortMaster's folder (from the folder given) and the
-    port unpacked from its zip as PortMaster installs it, and the given score table in the
-    port's folder."""
+def make_port_card(port_zip, path, score_file=None):
+    """The firmware's card: ports/ with PortMaster's folder (its own runtime or the
+    stand-ins) and the port unpacked from its zip as PortMaster installs it, and the given
+    score table in the port's folder."""
     with tempfile.TemporaryDirectory() as stage:
         ports = pathlib.Path(stage) / PORTS
         ports.mkdir()
         with zipfile.ZipFile(port_zip) as archive:
             archive.extractall(ports)
-        shutil.copytree(portmaster, ports / "PortMaster")
+        shutil.copytree(portmaster_runtime()[0], ports / "PortMaster")
         if score_file is not None:
             (ports / PORT_FOLDER / "data.dat").write_text(score_file)
         make_vfat_card([ports], path, label="ROMS", kib=CARD_KIB)
@@ -207,7 +218,7 @@ class PortMasterBoard(Board):
                  keys=PAD_BUTTON_FOR_KEY, after=None):
         self.make_folder(name)
         self.keys = keys
-        make_port_card(DIST / PORT_ZIP_NAME, parts.portmaster, self.card, score_file)
+        make_port_card(DIST / PORT_ZIP_NAME, self.card, score_file)
         self.commands_path = self.folder / "commands.sock"
         width, height = screen
         command = [
