@@ -46,9 +46,10 @@ HANDHELD_SOUND_DRIVER_DIR := $(STEPFALL_CACHE)/armhf-system-sound-driver
 # its firmware gives gptokeyb.
 ARM64_SYSTEM_ROOT := $(STEPFALL_CACHE)/arm64-system-root
 # PortMaster's runtime files (control.txt, device_info.txt, funcs.txt, PortMasterDialog.txt,
-# gamecontrollerdb.txt) and its gptokeyb built for aarch64, which the aarch64 handheld's
-# card holds beside the port. They are PortMaster's, not this repository's: put there by
-# hand, and the tests through the port's launcher are skipped while they are missing.
+# gamecontrollerdb.txt, libgl_default.txt) and its gptokeyb built for aarch64: where this
+# folder holds them (put there by hand; they are PortMaster's, not this repository's), the
+# aarch64 handheld's card carries them beside the port; where it holds none, the card
+# carries the project's stand-ins for them (tests/board/portmaster-standins/) instead.
 PORTMASTER_DIR := $(STEPFALL_CACHE)/portmaster-aarch64
 # Every build compiles through Debian's ccache: a build compiles only what no build of any
 # clone has compiled before.
@@ -322,9 +323,9 @@ run-test-arm:
 # kernel's source package against its headers, both in the same root, and kept in the
 # cache (scripts/build-board-sound-driver). Then the PortMaster port on an emulated
 # aarch64 handheld: qemu's virt board (Cortex-A53) with Debian's arm64 kernel and a virtio
-# GPU at 640 x 480 and 1280 x 720, started through its launcher with PortMaster's gptokeyb
-# and played with a virtual pad, and its armhf program on the same 64-bit kernel
-# (tests/board/test_portmaster_board.py).
+# GPU at 640 x 480 and 1280 x 720, started through its launcher with PortMaster's runtime
+# (its own from PORTMASTER_DIR, else the project's stand-ins) and played with a virtual pad,
+# and its armhf program on the same 64-bit kernel (tests/board/test_portmaster_board.py).
 HANDHELD_SYSTEM_PACKAGES := linux-image-armmp busybox-static linux-headers-armmp linux-source
 HANDHELD_SYSTEM_TEST_ENV := STEPFALL_SYSTEM_ROOT=$(HANDHELD_SYSTEM_ROOT) \
 	STEPFALL_SOUND_DRIVER_DIR=$(HANDHELD_SOUND_DRIVER_DIR) \
@@ -340,7 +341,7 @@ ARM64_SYSTEM_PACKAGES := linux-image-arm64 busybox-static bash-static procps lib
 	libsdl2-2.0-0
 
 # qemu-system-arm holds qemu-system-aarch64 too; the aarch64 C compiler builds the
-# aarch64 handheld's virtual pad.
+# aarch64 handheld's virtual pad and the gptokeyb stand-in.
 handheld-system-deps:
 	@scripts/install-deps qemu-system-arm dosfstools mtools kmod device-tree-compiler python3-pil \
 		python3-numpy gcc-arm-linux-gnueabihf qemu-user-static make xz-utils gcc-aarch64-linux-gnu

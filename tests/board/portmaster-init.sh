@@ -9,8 +9,11 @@
 # The harness steers the board through the virtio console (/dev/hvc0), one command a
 # line: "pad ..." goes to the pad, "stop-gptokeyb" stops gptokeyb as PortMaster's own
 # pm_gptokeyb_finish does, "program-inputs" says which input devices the game holds open,
-# and "hotkey-exit" presses Select + Start and times the game's end. What the harness
-# checks comes back on the serial line, each line starting with "board:".
+# and "hotkey-exit" presses Select + Start and times the game's end. With
+# stepfall.after=stubborn-hotkey-exit on the kernel's command line, once the launcher or
+# program has ended, gptokeyb is started as a launcher starts it for a program that ignores
+# SIGTERM, and its hotkey exit is timed: gptokeyb must kill it three seconds later. What
+# the harness checks comes back on the serial line, each line starting with "board:".
 /bin/busybox mkdir -p /proc /sys /dev /roms /tmp /usr/bin /usr/sbin /sbin /dev/shm /root
 /bin/busybox --install -s
 export PATH=/bin:/sbin:/usr/bin:/usr/sbin HOME=/root
@@ -61,11 +64,13 @@ game_pid() { running_from '/roms/ports/stepfall/*' | head -n 1; }
 
 since() { awk -v a="$(uptime_s)" -v b="$1" 'BEGIN { printf "%.2f", a - b }'; }
 
-# Select + Start, gptokeyb's hotkey exit; then how long after the press gptokeyb's pkill
-# (which sends the stop signal) was first seen running, and the game took to end, in
-# hundredths of a second by the kernel's clock.
+# Select + Start, gptokeyb's hotkey exit, for the process PID (named WHAT in the report);
+# then how long after the press gptokeyb's pkill (which sends the stop signal) was first
+# seen running, and the process took to end, in hundredths of a second by the kernel's
+# clock.
 hotkey_exit() {
-  before=$(game_pid)
+  before=$1
+  what=$2
   echo "hold select" >/tmp/pad
   sleep 0.2
   echo "press start 200" >/tmp/pad
@@ -77,13 +82,52 @@ hotkey_exit() {
       signalled=$(since "$pressed")
       echo "board: pkill seen $signalled s after the hotkey"
     fi
-    if [ "$(since "$pressed" | cut -d. -f1)" -ge 10 ]; then
-      echo "board: game still running 10 s after the hotkey"
+    if [ "$(since "$pressed" | cut -d. -f1)" -ge 15 ]; then
+      echo "board: $what still running 15 s after the hotkey"
       return
     fi
     sleep 0.05
   done
-  echo "board: game gone $(since "$pressed") s after the hotkey"
+  echo "board: $what gone $(since "$pressed") s after the hotkey"
+}
+
+# The pad's event device, and whether a process holds a device open.
+pad_device() {
+  for device in /sys/class/input/event*; do
+    [ "$(cat "$device/device/name")" = "Microsoft X-Box 360 pad" ] && echo "/dev/input/${device##*/}"
+  done
+}
+holds() {
+  for fd in "/proc/$1/fd/"*; do
+    [ "$(readlink "$fd" 2>/dev/null)" = "$2" ] && return 0
+  done
+  return 1
+}
+
+# gptokeyb started through control.txt's $GPTOKEYB for a program that ignores SIGTERM,
+# once it reads the pad and has its keyboard, then the hotkey exit. They run from / so that
+# nothing they leave keeps the card from being unmounted.
+stubborn_hotkey_exit() {
+  cd / || return
+  bash -c 'trap "" TERM; exec -a stubborn-program bash -c "while :; do sleep 1; done"' &
+  stubborn=$!
+  # shellcheck disable=SC2016 # expanded by the bash that sources control.txt
+  bash -c 'source /roms/ports/PortMaster/control.txt; get_controls
+    $GPTOKEYB stubborn-program -c /roms/ports/stepfall/stepfall.gptk' &
+  pad_node=$(pad_device)
+  waited=0
+  until gptokeyb=$(running_from /roms/ports/PortMaster/gptokeyb | head -n 1) && [ -n "$gptokeyb" ] &&
+    holds "$gptokeyb" /dev/uinput && holds "$gptokeyb" "$pad_node"; do
+    if [ "$waited" -ge 200 ]; then
+      echo "board: gptokeyb never held the pad and uinput"
+      return
+    fi
+    sleep 0.05
+    waited=$((waited + 1))
+  done
+  hotkey_exit "$stubborn" "stubborn program"
+  kill -9 "$stubborn" 2>/dev/null
+  pkill -9 -f gptokeyb
 }
 
 commands() {
@@ -98,7 +142,7 @@ commands() {
       program-inputs)
         game=$(game_pid)
         echo "board: game $game holds: $(ls -l "/proc/$game/fd" 2>/dev/null | awk '/\/dev\/input\// { print $NF }' | sort | tr '\n' ' ')" ;;
-      hotkey-exit) hotkey_exit ;;
+      hotkey-exit) hotkey_exit "$(game_pid)" game ;;
       *) echo "board: unknown command $command" ;;
     esac
   done </dev/hvc0
@@ -117,6 +161,7 @@ case "$launch" in
     setsid -c bash -c "cd stepfall && ./$program; echo \"board: program ended with status \$?\"" </dev/tty1 & ;;
 esac
 wait $!
+grep -q 'stepfall\.after=stubborn-hotkey-exit' /proc/cmdline && stubborn_hotkey_exit
 echo "board: card holds: $(ls /roms/ports/stepfall | tr '\n' ' ')"
 kill "$pad"
 cd /

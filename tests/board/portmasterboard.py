@@ -1,15 +1,19 @@
 """The emulated aarch64 handheld for make test-handheld-system: qemu-system-aarch64's virt
 board with a Cortex-A53 running Debian's arm64 kernel, a virtio GPU as its screen, busybox
-and bash as its system, and a card laid out as a PortMaster firmware's: PortMaster's own
-runtime files and gptokeyb in /roms/ports/PortMaster/, the port unpacked beside them from
-dist/stepfall-portmaster.zip. The device's pad is a uinput gamepad in the guest
+and bash as its system, and a card laid out as a PortMaster firmware's: PortMaster's
+runtime in /roms/ports/PortMaster/, the port unpacked beside it from
+dist/stepfall-portmaster.zip. The runtime is PortMaster's own files and gptokeyb where the
+folder the Makefile names (PORTMASTER_DIR) holds them, and the project's stand-ins for them
+(portmaster-standins/) everywhere else. The device's pad is a uinput gamepad in the guest
 (virtual-pad.c), pressed through the board's virtio console; screendumps come through
 qemu's monitor, as on the ARM board of emulatedboard.py, whose parts this board shares."""
+import functools
 import pathlib
 import shutil
 import socket
 import subprocess
 import tempfile
+import threading
 import time
 import zipfile
 
@@ -22,9 +26,15 @@ PORT_FOLDER = "stepfall"
 PORTS = "ports"
 # What a firmware's card holds of PortMaster that a port's launcher uses: control.txt
 # sources device_info.txt, funcs.txt and through it PortMasterDialog.txt; get_controls
-# copies gamecontrollerdb.txt; $GPTOKEYB is gptokeyb.
+# copies gamecontrollerdb.txt; libgl_default.txt puts the port's libraries on the library
+# path; $GPTOKEYB is gptokeyb.
 PORTMASTER_FILES = ["control.txt", "device_info.txt", "funcs.txt", "PortMasterDialog.txt",
-                    "gamecontrollerdb.txt", "gptokeyb"]
+                    "gamecontrollerdb.txt", "libgl_default.txt", "gptokeyb"]
+# The project's stand-ins for them, written from PortMaster's documentation: control.txt
+# (with what device_info.txt and funcs.txt give), libgl_default.txt, and gptokeyb, built
+# from its C source for the board.
+STANDINS = HERE / "portmaster-standins"
+STANDIN_SCRIPTS = ["control.txt", "libgl_default.txt"]
 # The board's drivers beyond the kernel's own: its PCI virtio devices, the card (virtio
 # block), the screen (virtio GPU through DRM's framebuffer), the virtio console the harness
 # steers through, uinput for the pad and for gptokeyb's keys, evdev and joydev for the
@@ -37,6 +47,10 @@ CARD_KIB = 262144
 # and confirms, Select leaves, the d-pad hops and picks the name's letters.
 PAD_BUTTON_FOR_KEY = {"spc": "a", "esc": "select", "up": "up", "down": "down",
                       "left": "left", "right": "right"}
+# The same with the left stick, pushed all the way, in place of the d-pad: the port's
+# gptokeyb file gives the stick's directions the same keys.
+STICK_FOR_KEY = dict(PAD_BUTTON_FOR_KEY, up="stick-up", down="stick-down", left="stick-left",
+                     right="stick-right")
 # The same keys' buttons for a program that reads the pad itself, numbered as the GP2X
 # numbers its buttons: the n-th button SDL 1.2 finds on this pad acts as the GP2X's n-th
 # (A is 0, the GP2X's up; X 2, left; L1 4, down; Select 6, right; Guide 8, Start; L3 9,
@@ -59,10 +73,46 @@ def portmaster_folder():
     return named_path("STEPFALL_PORTMASTER_DIR")
 
 
-def missing_portmaster_files():
-    """PortMaster's files that the folder the Makefile names does not hold."""
+def holds_portmaster_files():
+    """Whether the folder the Makefile names holds PortMaster's runtime: all of the files a
+    launcher uses, or none (then the stand-ins serve). A folder with only some of them is
+    named with what it lacks, rather than run half with PortMaster's and half without."""
     folder = portmaster_folder()
-    return [name for name in PORTMASTER_FILES if not (folder / name).is_file()]
+    missing = [name for name in PORTMASTER_FILES if not (folder / name).is_file()]
+    if missing and len(missing) < len(PORTMASTER_FILES):
+        raise RuntimeError(f"{folder} holds only part of PortMaster's runtime: "
+                           f"{', '.join(missing)} missing")
+    return not missing
+
+
+def cross_compile(source, program):
+    """A C source built into a static aarch64 program, as the board runs it."""
+    subprocess.run(["aarch64-linux-gnu-gcc", "-static", "-O2", "-Wall", "-Wextra", "-Werror",
+                    "-o", str(program), str(source)], check=True)
+
+
+_runtime_lock = threading.Lock()
+
+
+@functools.lru_cache(maxsize=None)
+def _made_runtime():
+    if holds_portmaster_files():
+        return portmaster_folder(), f"PortMaster's own runtime from {portmaster_folder()}"
+    folder = BUILD / "aarch64-board" / "portmaster-standins"
+    shutil.rmtree(folder, ignore_errors=True)
+    folder.mkdir(parents=True)
+    for name in STANDIN_SCRIPTS:
+        shutil.copy(STANDINS / name, folder / name)
+    cross_compile(STANDINS / "gptokeyb.c", folder / "gptokeyb")
+    return folder, "the project's stand-ins for PortMaster's runtime"
+
+
+def portmaster_runtime():
+    """The folder a card's PortMaster folder is copied from, and what it holds: PortMaster's
+    own from the folder the Makefile names, or the stand-ins with their gptokeyb built, made
+    once per run in the build folder (by one of the boots that ask at once)."""
+    with _runtime_lock:
+        return _made_runtime()
 
 
 def port_programs(port_zip):
@@ -105,8 +155,8 @@ def shared_libraries(root, names, found=None):
 
 
 class PortMasterParts:
-    """The kernel, the virtual pad and the initramfs of the aarch64 board, made once per
-    run in the build folder."""
+    """The kernel, the virtual pad, PortMaster's runtime and the initramfs of the aarch64
+    board, made once per run in the build folder."""
 
     def __init__(self):
         self.root = system_root()
@@ -115,8 +165,8 @@ class PortMasterParts:
         self.folder.mkdir(parents=True, exist_ok=True)
         self.kernel = self.root / "boot" / f"vmlinuz-{self.version}"
         self.pad = self.folder / "virtual-pad"
-        subprocess.run(["aarch64-linux-gnu-gcc", "-static", "-O2", "-Wall", "-Wextra", "-Werror",
-                        "-o", str(self.pad), str(HERE / "virtual-pad.c")], check=True)
+        cross_compile(HERE / "virtual-pad.c", self.pad)
+        self.portmaster, self.runtime = portmaster_runtime()
         self.initramfs = self.folder / "initramfs.cpio.gz"
         make_initramfs(self.root, self.version, self.initramfs, MODULES,
                        HERE / "portmaster-init.sh", self.system_files())
@@ -124,9 +174,9 @@ class PortMasterParts:
     def system_files(self):
         """What the firmware itself provides beyond busybox: bash (PortMaster's files are
         bash), procps's pkill and pgrep, the pad, and the 64-bit C library with its loader,
-        by whose presence PortMaster tells an aarch64 device and which its gptokeyb runs on,
-        with the libraries gptokeyb needs (SDL 2 and the C++ library, as firmwares ship
-        them)."""
+        by whose presence PortMaster tells an aarch64 device and which PortMaster's own
+        gptokeyb runs on, with the libraries that one needs (SDL 2 and the C++ library, as
+        firmwares ship them); the stand-in is static."""
         files = [("bin/bash", 0o100755, (self.root / "bin" / "bash-static").read_bytes()),
                  ("etc/os-release", 0o100644, OS_RELEASE.encode()),
                  ("virtual-pad", 0o100755, self.pad.read_bytes())]
@@ -137,9 +187,7 @@ class PortMasterParts:
                           (self.root / "usr" / "bin" / tool).read_bytes()))
         libraries = shared_libraries(self.root, ["ld-linux-aarch64.so.1", "libc.so.6",
                                                  self.root / "usr" / "bin" / "pgrep"])
-        gptokeyb = portmaster_folder() / "gptokeyb"
-        if gptokeyb.is_file():
-            shared_libraries(self.root, [gptokeyb], libraries)
+        shared_libraries(self.root, [self.portmaster / "gptokeyb"], libraries)
         for soname, path in sorted(libraries.items()):
             files.append((f"lib/aarch64-linux-gnu/{soname}", 0o100755, path.read_bytes()))
         loader = libraries["ld-linux-aarch64.so.1"].read_bytes()
@@ -148,15 +196,15 @@ class PortMasterParts:
 
 
 def make_port_card(port_zip, path, score_file=None):
-    """The firmware's card: ports/ with PortMaster's folder and the port unpacked from its
-    zip as PortMaster installs it, and the given score table in the port's folder."""
+    """The firmware's card: ports/ with PortMaster's folder (its own runtime or the
+    stand-ins) and the port unpacked from its zip as PortMaster installs it, and the given
+    score table in the port's folder."""
     with tempfile.TemporaryDirectory() as stage:
         ports = pathlib.Path(stage) / PORTS
         ports.mkdir()
         with zipfile.ZipFile(port_zip) as archive:
             archive.extractall(ports)
-        if portmaster_folder().is_dir():
-            shutil.copytree(portmaster_folder(), ports / "PortMaster")
+        shutil.copytree(portmaster_runtime()[0], ports / "PortMaster")
         if score_file is not None:
             (ports / PORT_FOLDER / "data.dat").write_text(score_file)
         make_vfat_card([ports], path, label="ROMS", kib=CARD_KIB)
@@ -167,7 +215,7 @@ class PortMasterBoard(Board):
     launcher, or one of its programs by hand), the commands to the guest."""
 
     def __init__(self, parts, name, screen, launch="port", score_file=None,
-                 keys=PAD_BUTTON_FOR_KEY):
+                 keys=PAD_BUTTON_FOR_KEY, after=None):
         self.make_folder(name)
         self.keys = keys
         make_port_card(DIST / PORT_ZIP_NAME, self.card, score_file)
@@ -177,7 +225,8 @@ class PortMasterBoard(Board):
             "qemu-system-aarch64", "-M", "virt", "-cpu", "cortex-a53", "-m", "512",
             "-display", "none", "-nic", "none",
             "-kernel", str(parts.kernel), "-initrd", str(parts.initramfs),
-            "-append", f"console=ttyAMA0 stepfall.launch={launch}",
+            "-append", f"console=ttyAMA0 stepfall.launch={launch}"
+                       + (f" stepfall.after={after}" if after else ""),
             "-drive", f"if=virtio,format=raw,file={self.card}",
             "-device", f"virtio-gpu-pci,xres={width},yres={height}",
             "-device", "virtio-serial-pci",
@@ -212,6 +261,10 @@ class PortMasterBoard(Board):
     def press(self, button, hold_ms=100):
         """A press of the pad's button, as a thumb gives it."""
         self.tell(f"pad press {button} {hold_ms}")
+
+    def tilt(self, direction, amount, hold_ms=300):
+        """The left stick leant part of the way (of 32767) and let go."""
+        self.tell(f"pad tilt {direction} {amount} {hold_ms}")
 
     def sendkey(self, key):
         """The player's key, given with the pad's button that stands for it (or its buttons,

@@ -1,7 +1,9 @@
 """The PortMaster port (make handheld's dist/stepfall-portmaster.zip) on an emulated aarch64
 handheld: started through its launcher Stepfall.sh as a firmware's menu starts it, with
-PortMaster's own control.txt and gptokeyb on the card, played with the device's pad, on a
-640 x 480 and a 1280 x 720 screen; and the port's armhf program on the same 64-bit kernel.
+PortMaster's runtime (control.txt, gptokeyb and the rest) on the card, played with the
+device's pad, on a 640 x 480 and a 1280 x 720 screen; and the port's armhf program on the
+same 64-bit kernel. The runtime is PortMaster's own where PORTMASTER_DIR holds it, the
+project's stand-ins (portmaster-standins/) everywhere else: the same boots run with either.
 portmasterboard.py holds the board. The boots run two at a time, side by side.
 
 make test-handheld-system runs these after building the zips and the desktop program."""
@@ -15,8 +17,7 @@ from PIL import Image
 
 from emulatedboard import GAME_HEIGHT, GAME_WIDTH, card_file, card_listing, differing_pixels
 from portmasterboard import (GP2X_BUTTON_FOR_KEY, PORTS, PORT_FOLDER, DIST, PORT_ZIP_NAME,
-                             PortMasterBoard, PortMasterParts, missing_portmaster_files,
-                             portmaster_folder, port_programs)
+                             STICK_FOR_KEY, PortMasterBoard, PortMasterParts, port_programs)
 from test_handheld_system import (END_TIMEOUT_S, GAME_START_TIMEOUT_S, NEXT_SCREEN_TIMEOUT_S,
                                   TYPED_NAME, desktop, is_play, player_position, read_table,
                                   wait_for_title)
@@ -33,6 +34,15 @@ STARTING_NAME = "AAA"
 LEVEL_POINTS = 500
 # gptokeyb kills the game outright this long after its hotkey's SIGTERM.
 HOTKEY_KILL_S = 3.0
+# How much later than that a program that ignores the SIGTERM may still be seen: the board
+# looks every 50 ms, and PortMaster's own gptokeyb, after its three seconds, starts pgrep
+# and then pkill -9 through a shell each, slow on the emulated board of a busy machine (its
+# kill came up to 3.9 s late here; the stand-in's, which kills by itself, 0.5 to 0.7 s).
+KILL_LATENESS_S = 5.0
+# A stick resting a little off its centre (of 32767), in each direction: inside gptokeyb's
+# dead zone, it gives no key.
+STICK_DRIFT = 1000
+STICK_DIRECTIONS = ["stick-up", "stick-down", "stick-left", "stick-right"]
 # Every button and d-pad direction of the pad, pressed raw once gptokeyb is stopped.
 RAW_PRESSES = ["a", "b", "x", "y", "l1", "r1", "select", "start", "guide", "l3", "r3", "extra1",
                "extra2", "extra3", "extra4", "up", "down", "left", "right"]
@@ -61,6 +71,11 @@ def border_pixels(screen):
     border = screen.copy()
     border.paste((0, 0, 0), (left, top, left + width, top + height))
     return sum(border.convert("L").point(lambda v: 255 if v else 0).histogram()[255:])
+
+
+def stayed(before, after):
+    """Whether the player is still in play where it was, to within a pixel."""
+    return after is not None and max(abs(a - b) for a, b in zip(after, before)) < 1
 
 
 def play_to_level_two(player, title, keep_frames):
@@ -101,9 +116,11 @@ def port_run(parts, box):
 
 def raw_pad_run(parts, box):
     """1280 x 720 through Stepfall.sh: the title menu three times as large, centred; A starts
-    a game; then gptokeyb is stopped and every raw button and direction of the pad is
-    pressed: the player stays where it was, though one of them (A, the GP2X's up, or
-    Select, its right) would hop it to a platform that is there."""
+    a game; the left stick leant a little each way, inside gptokeyb's dead zone: the player
+    stays where it was, though a hop would take it to a platform that is there; then
+    gptokeyb is stopped and every raw button and direction of the pad is pressed: the
+    player stays still, though one of them (A, the GP2X's up, or Select, its right) would
+    hop it there."""
     board = PortMasterBoard(parts, "port-1280x720", WIDE_SCREEN)
     box.append(board)
     result = {"board": board}
@@ -116,6 +133,12 @@ def raw_pad_run(parts, box):
     picture, _, _ = player.game_with_safe_neighbour(title)
     board.keep_as("play")
     result["before"] = player_position(picture)
+    for direction in STICK_DIRECTIONS:
+        board.tilt(direction, STICK_DRIFT)
+    board.wait_for_serial(rf"pad: tilt {STICK_DIRECTIONS[-1]} ", END_TIMEOUT_S)
+    time.sleep(RAW_SETTLE_S)
+    picture = player.look("after-stick-drift")[0]
+    result["after drift"] = player_position(picture) if is_play(picture) else None
     board.tell("stop-gptokeyb")
     result["gptokeyb left"] = serial_value(board, r"board: gptokeyb processes left: (\d+)")
     board.tell("program-inputs")
@@ -134,8 +157,10 @@ def raw_pad_run(parts, box):
 
 def hotkey_run(parts, box):
     """640 x 480 through Stepfall.sh with a table on the card: level one played to its
-    exit, then gptokeyb's hotkey exit (Select + Start) during level two."""
-    board = PortMasterBoard(parts, "port-hotkey-exit", SCREEN, score_file=OLD_TABLE)
+    exit with the left stick, then gptokeyb's hotkey exit (Select + Start) during level
+    two."""
+    board = PortMasterBoard(parts, "port-hotkey-exit", SCREEN, score_file=OLD_TABLE,
+                            keys=STICK_FOR_KEY)
     box.append(board)
     result = {"board": board}
     board.wait_for_serial(r"board: launcher starts", GAME_START_TIMEOUT_S)
@@ -156,10 +181,11 @@ def hotkey_run(parts, box):
 def armhf_run(parts, box):
     """The port's armhf program started by hand from its folder on the 64-bit kernel, with
     no gptokeyb: it reads the pad itself in the GP2X's numbering, as it always has. The title
-    menu, a game, a hop, the game left, the menu's quit."""
+    menu, a game, a hop, the game left, the menu's quit. Then gptokeyb started by
+    control.txt's $GPTOKEYB for a program that ignores SIGTERM, and its hotkey exit."""
     program = port_programs(DIST / PORT_ZIP_NAME)["armhf"]
     board = PortMasterBoard(parts, "armhf-program", SCREEN, launch=f"program:{program}",
-                            keys=GP2X_BUTTON_FOR_KEY)
+                            keys=GP2X_BUTTON_FOR_KEY, after="stubborn-hotkey-exit")
     box.append(board)
     result = {"board": board}
     board.wait_for_serial(r"board: launcher starts", GAME_START_TIMEOUT_S)
@@ -172,6 +198,11 @@ def armhf_run(parts, box):
     player.leave_game(title)
     board.sendkey("esc")
     result["status"] = wait_for_end(board, r"board: program ended with status (\d+)")
+    serial = board.serial()
+    gone = re.search(r"board: stubborn program gone ([\d.]+) s after", serial)
+    result["stubborn gone after"] = float(gone.group(1)) if gone else None
+    signalled = re.search(r"board: pkill seen ([\d.]+) s after", serial)
+    result["stubborn pkill after"] = float(signalled.group(1)) if signalled else None
     return result
 
 
@@ -196,34 +227,19 @@ def run_guarded(scenario):
 
 @functools.lru_cache(maxsize=None)
 def side_by_side(*scenarios):
-    """Each scenario's result (or failure), the boots run at once."""
+    """Each scenario's result (or failure), the boots run at once on the parts made
+    before them."""
+    parts()
     with concurrent.futures.ThreadPoolExecutor(len(scenarios)) as pool:
         return dict(zip(scenarios, pool.map(run_guarded, scenarios)))
-
-
-def needs_portmaster(test):
-    """Skips a test through the launcher when PortMaster's files are not where the Makefile
-    names them: PortMaster's own scripts and gptokeyb are not part of this repository."""
-
-    @functools.wraps(test)
-    def run(self):
-        missing = missing_portmaster_files()
-        if missing:
-            self.skipTest(f"PortMaster's {', '.join(missing)} not in {portmaster_folder()}")
-        test(self)
-
-    return run
 
 
 class PortMasterBoardTest(unittest.TestCase):
     def pair(self, scenario):
         """The scenario's result, booted together with another: the launcher's full run
-        with the raw pad's, the hotkey exit with the armhf program (alone when PortMaster's
-        files are missing)."""
+        with the raw pad's, the hotkey exit with the armhf program."""
         if scenario in (port_run, raw_pad_run):
             group = (port_run, raw_pad_run)
-        elif missing_portmaster_files():
-            group = (armhf_run,)
         else:
             group = (hotkey_run, armhf_run)
         outcome = side_by_side(*group)[scenario]
@@ -231,7 +247,6 @@ class PortMasterBoardTest(unittest.TestCase):
             self.fail(str(outcome))
         return outcome
 
-    @needs_portmaster
     def test_port_played_with_the_pad_through_its_launcher_keeps_the_name_and_a_log(self):
         result = self.pair(port_run)
         board = result["board"]
@@ -247,23 +262,24 @@ class PortMasterBoardTest(unittest.TestCase):
         self.assertTrue(all(name in (TYPED_NAME, STARTING_NAME) for _, name in table), table)
         self.assertEqual(result["menu after name differs"], 0)
         self.assertTrue(result["log"], "no log.txt in the port's folder" + board.report())
-        print(f"\nport at 640 x 480: table {table}; screens in {board.folder}")
+        print(f"\nport at 640 x 480 with {parts().runtime}: table {table}; "
+              f"screens in {board.folder}")
 
-    @needs_portmaster
     def test_raw_pad_moves_nothing_once_gptokeyb_is_stopped_on_a_wide_screen(self):
         result = self.pair(raw_pad_run)
         board = result["board"]
         self.assertEqual(result["screen"], "1280,720,32")
         self.assertEqual(result["title border"], 0)
+        self.assertTrue(stayed(result["before"], result["after drift"]),
+                        "the player moved with the stick inside its dead zone" + board.report())
         self.assertEqual(result["gptokeyb left"], "0")
         self.assertIsNotNone(result["after"], "the player is not on the screen after the raw "
                              "presses" + board.report())
-        self.assertLess(max(abs(a - b) for a, b in zip(result["after"], result["before"])), 1,
-                        board.report())
-        print(f"\nraw pad at 1280 x 720: the game holds {result['game holds'] or 'nothing'}; "
+        self.assertTrue(stayed(result["before"], result["after"]), board.report())
+        print(f"\nraw pad at 1280 x 720 with {parts().runtime}: the game holds "
+              f"{result['game holds'] or 'nothing'}; "
               f"screens in {board.folder}")
 
-    @needs_portmaster
     def test_hotkey_exit_during_play_leaves_a_whole_table_within_three_seconds(self):
         result = self.pair(hotkey_run)
         board = result["board"]
@@ -279,7 +295,7 @@ class PortMasterBoardTest(unittest.TestCase):
         self.assertGreaterEqual(table[0][0], LEVEL_POINTS, table)
         self.assertEqual(names[-2:], ["XYZ", "QRS"], table)
         pkill = result["pkill after"]
-        print(f"\nhotkey exit: gptokeyb's pkill seen "
+        print(f"\nhotkey exit with {parts().runtime}: gptokeyb's pkill seen "
               f"{'never' if pkill is None else f'{pkill:.2f} s'} and the game ended "
               f"{result['gone after']:.2f} s after the hotkey; "
               f"the card holds {table}")
@@ -287,6 +303,19 @@ class PortMasterBoardTest(unittest.TestCase):
     def test_armhf_program_plays_on_the_64_bit_kernel_with_the_gp2x_buttons(self):
         result = self.pair(armhf_run)
         self.assertEqual(result["status"], "0", result["board"].report())
+
+    def test_hotkey_exit_kills_a_program_that_ignores_sigterm_three_seconds_later(self):
+        result = self.pair(armhf_run)
+        board = result["board"]
+        gone = result["stubborn gone after"]
+        self.assertIsNotNone(gone, "the program was not stopped" + board.report())
+        # Not before gptokeyb's three seconds after its SIGTERM (sent after the press), and
+        # not long after them.
+        self.assertGreaterEqual(gone, HOTKEY_KILL_S, board.report())
+        signalled = result["stubborn pkill after"] or 0.0
+        self.assertLess(gone - signalled, HOTKEY_KILL_S + KILL_LATENESS_S, board.report())
+        print(f"\nhotkey exit of a program ignoring SIGTERM with {parts().runtime}: gone "
+              f"{gone:.2f} s after the hotkey")
 
 
 if __name__ == "__main__":

@@ -8,11 +8,14 @@
  *
  * Reads one command a line from the file COMMANDS (a FIFO the board's start-up feeds) and
  * says on standard output what it did:
- *   press BUTTON [MS]   press, hold MS milliseconds (100 unless given), release
- *   hold BUTTON         press and keep pressed
- *   release BUTTON      let go
+ *   press BUTTON [MS]        press, hold MS milliseconds (100 unless given), release
+ *   hold BUTTON              press and keep pressed
+ *   release BUTTON           let go
+ *   tilt STICK AMOUNT [MS]   lean the left stick AMOUNT (of 32767) that way for MS
+ *                            milliseconds (100 unless given), then let it spring back
  * BUTTON: a b x y l1 r1 select start guide l3 r3 extra1 extra2 extra3 extra4 up down
- * left right. */
+ * left right, or a STICK direction (leaning all the way): stick-up stick-down stick-left
+ * stick-right. */
 #include <errno.h>
 #include <fcntl.h>
 #include <linux/uinput.h>
@@ -22,6 +25,8 @@
 #include <sys/ioctl.h>
 #include <time.h>
 #include <unistd.h>
+
+#include "uinput-event.h"
 
 struct Button {
     const char* name;
@@ -48,6 +53,15 @@ static const struct HatDirection kHat[] = {
     {"up", ABS_HAT0Y, -1}, {"down", ABS_HAT0Y, 1}, {"left", ABS_HAT0X, -1}, {"right", ABS_HAT0X, 1},
 };
 
+/* The left stick's directions: up and left are its axes' negative ends. */
+static const struct HatDirection kStick[] = {
+    {"stick-up", ABS_Y, -1},
+    {"stick-down", ABS_Y, 1},
+    {"stick-left", ABS_X, -1},
+    {"stick-right", ABS_X, 1},
+};
+
+static const int kStickReach = 32767;
 static const int kStickAxes[] = {ABS_X, ABS_Y, ABS_RX, ABS_RY};
 static const int kTriggerAxes[] = {ABS_Z, ABS_RZ};
 
@@ -59,14 +73,7 @@ static void fail(const char* what) {
 }
 
 static void emit(int type, int code, int value) {
-    struct input_event event;
-    memset(&event, 0, sizeof event);
-    event.type = type;
-    event.code = code;
-    event.value = value;
-    if (write(pad, &event, sizeof event) != sizeof event) {
-        fail("write");
-    }
+    writeInputEvent(pad, "virtual-pad: the pad", type, code, value);
 }
 
 static void setAxis(int axis, int minimum, int maximum) {
@@ -114,6 +121,12 @@ static void createPad(void) {
     }
 }
 
+static void sleepMs(long ms) {
+    struct timespec pause = {ms / 1000, (ms % 1000) * 1000000L};
+    while (nanosleep(&pause, &pause) != 0 && errno == EINTR) {
+    }
+}
+
 /* Sets a button or d-pad direction to pressed (1) or not (0); false for an unknown name. */
 static int setButton(const char* name, int pressed) {
     for (size_t i = 0; i < sizeof kButtons / sizeof kButtons[0]; ++i) {
@@ -130,22 +143,46 @@ static int setButton(const char* name, int pressed) {
             return 1;
         }
     }
+    for (size_t i = 0; i < sizeof kStick / sizeof kStick[0]; ++i) {
+        if (strcmp(name, kStick[i].name) == 0) {
+            emit(EV_ABS, kStick[i].axis, pressed ? kStick[i].value * kStickReach : 0);
+            emit(EV_SYN, SYN_REPORT, 0);
+            return 1;
+        }
+    }
     return 0;
 }
 
-static void sleepMs(long ms) {
-    struct timespec pause = {ms / 1000, (ms % 1000) * 1000000L};
-    while (nanosleep(&pause, &pause) != 0 && errno == EINTR) {
+/* Leans the left stick part of the way, as a thumb resting on it or a worn stick does;
+ * false for an unknown direction. */
+static int tiltStick(const char* name, long amount, long ms) {
+    for (size_t i = 0; i < sizeof kStick / sizeof kStick[0]; ++i) {
+        if (strcmp(name, kStick[i].name) == 0) {
+            emit(EV_ABS, kStick[i].axis, (int)(kStick[i].value * amount));
+            emit(EV_SYN, SYN_REPORT, 0);
+            sleepMs(ms);
+            emit(EV_ABS, kStick[i].axis, 0);
+            emit(EV_SYN, SYN_REPORT, 0);
+            return 1;
+        }
     }
+    return 0;
 }
 
 static void runCommand(char* line) {
     char verb[16] = "";
     char button[16] = "";
     long ms = 100;
+    long amount = -1;
     const int fields = sscanf(line, "%15s %15s %ld", verb, button, &ms);
     int known = 0;
-    if (fields >= 2 && strcmp(verb, "press") == 0 && ms >= 0 && ms <= 10000) {
+    if (strcmp(verb, "tilt") == 0) {
+        ms = 100;
+        if (sscanf(line, "%*s %15s %ld %ld", button, &amount, &ms) >= 2 && amount >= 0 &&
+            amount <= kStickReach && ms >= 0 && ms <= 10000) {
+            known = tiltStick(button, amount, ms);
+        }
+    } else if (fields >= 2 && strcmp(verb, "press") == 0 && ms >= 0 && ms <= 10000) {
         known = setButton(button, 1);
         if (known) {
             sleepMs(ms);

@@ -6,7 +6,9 @@ a firmware's dynamic loader reads its SDL 2 program, then unpacked onto a stand-
 and started through its launcher, with stand-ins for PortMaster's control.txt,
 libgl_default.txt, gptokeyb, the firmware's libraries and the game's programs that write
 down how they were called. make test-arm builds the port and runs these; the emulated
-handheld's tests run the port on emulated firmwares.
+handheld's tests run the port on emulated firmwares with PortMaster's runtime (its own
+files where the machine has them, else the project's stand-ins in
+tests/board/portmaster-standins/).
 """
 import json
 import os
