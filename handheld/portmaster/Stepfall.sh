@@ -116,9 +116,9 @@ window_scaling() {
 
 # Two aarch64 programs: on sdl12-compat over the firmware's own SDL 2, which draws and
 # plays however the firmware gives ports the screen and the speaker (KMSDRM, Wayland,
-# ALSA, PulseAudio, PipeWire), where the firmware has SDL 2 and a glibc new enough for it;
-# else the self-contained one, on the framebuffer and OSS. armhf has the self-contained
-# one only. One line of the log says which runs, and why.
+# ALSA, PulseAudio, PipeWire), where the firmware has SDL 2 with the EGL it draws through
+# and a glibc new enough for it; else the self-contained one, on the framebuffer and OSS.
+# armhf has the self-contained one only. One line of the log says which runs, and why.
 case "$DEVICE_ARCH" in
   aarch64)
     program="stepfall.aarch64"
@@ -126,6 +126,8 @@ case "$DEVICE_ARCH" in
     glibc=$(firmware_glibc)
     if [ -z "$sdl2" ]; then
       echo "Stepfall: $program, the self-contained program: the firmware has no SDL 2 for aarch64."
+    elif ! device_library libEGL.so.1 >/dev/null; then
+      echo "Stepfall: $program, the self-contained program: the firmware's SDL 2 ($sdl2) has no EGL (libEGL.so.1) to draw with."
     elif [ -z "$glibc" ]; then
       echo "Stepfall: $program, the self-contained program: the firmware's SDL 2 ($sdl2) is there, but no glibc version could be read."
     elif ! version_at_least "$glibc" "$SDL2_PROGRAM_GLIBC"; then

@@ -365,9 +365,13 @@ class LauncherTest(unittest.TestCase):
 
     def test_chooses_the_sdl_2_program_where_the_firmware_has_sdl_2_and_a_new_enough_glibc(self):
         sdl2 = self.firmware_library("libSDL2-2.0.so.0", AARCH64, "aarch64")
+        egl = self.firmware_library("libEGL.so.1", AARCH64, "aarch64")
         sdl2_32 = self.firmware_library("libSDL2-2.0.so.0", ARM, "lib32")
-        cache = f"\tlibSDL2-2.0.so.0 (libc6,AArch64) => {sdl2}\n"
-        cache_32 = f"\tlibSDL2-2.0.so.0 (libc6,hard-float) => {sdl2_32}\n"
+        egl_32 = self.firmware_library("libEGL.so.1", ARM, "lib32")
+        egl_cache = f"\tlibEGL.so.1 (libc6,AArch64) => {egl}\n"
+        cache = f"\tlibSDL2-2.0.so.0 (libc6,AArch64) => {sdl2}\n" + egl_cache
+        cache_32 = (f"\tlibSDL2-2.0.so.0 (libc6,hard-float) => {sdl2_32}\n"
+                    f"\tlibEGL.so.1 (libc6,hard-float) => {egl_32}\n")
         debian = "ldd (Debian GLIBC 2.36-9+deb12u4) 2.36"
         path_32 = os.path.dirname(sdl2_32)
         cases = [
@@ -384,8 +388,10 @@ class LauncherTest(unittest.TestCase):
              "stepfall.aarch64", "the firmware's glibc is 2.30"),
             ("no SDL 2", "", debian, None, "stepfall.aarch64",
              "the firmware has no SDL 2 for aarch64"),
-            ("a 32-bit SDL 2 only", cache_32, debian, path_32, "stepfall.aarch64",
+            ("a 32-bit SDL 2 only", cache_32 + egl_cache, debian, path_32, "stepfall.aarch64",
              "the firmware has no SDL 2 for aarch64"),
+            ("SDL 2 without EGL", cache.replace(egl_cache, ""), debian, None,
+             "stepfall.aarch64", f"the firmware's SDL 2 ({sdl2}) has no EGL (libEGL.so.1)"),
             ("musl", cache, "", None, "stepfall.aarch64", "no glibc version could be read"),
         ]
         for firmware, ldconfig, ldd, library_path, program, reason in cases:
@@ -404,7 +410,8 @@ class LauncherTest(unittest.TestCase):
     def test_gives_the_sdl_2_program_gles_where_the_firmware_has_no_libgl_and_the_screens_size(self):
         folder = os.path.dirname(self.firmware_library("libSDL2-2.0.so.0", AARCH64))
         debian = "ldd (GNU libc) 2.36"
-        self.firmware_library("libGLESv2.so.2", AARCH64)
+        for library in ("libEGL.so.1", "libGLESv2.so.2"):
+            self.firmware_library(library, AARCH64)
         vga = {"DISPLAY_WIDTH": "640", "DISPLAY_HEIGHT": "480"}
         cases = [
             # (the firmware: what it has, what it sets; the GL driver, scaling and window size
