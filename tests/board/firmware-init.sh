@@ -1,0 +1,89 @@
+#!/bin/busybox sh
+# The emulated firmware's start after its initramfs, on its own root: Debian's arm64
+# packages as a firmware that gives ports its own SDL 2 has them (SDL 2, Mesa's GL, sway,
+# seatd, udev, ALSA; no sdl12-compat, the port brings it), with busybox for what the
+# packages leave out. It mounts what a firmware mounts, starts udev for the input, display
+# and sound devices, unmutes the sound card, mounts the card at /roms, creates the device's
+# pad, and gives the display to ports as the kernel's command line says:
+#   stepfall.display=sway     sway (as the player, uid 1000) on seatd's seat with no virtual
+#                             terminal bound to it (SEATD_VTBOUND=0), as a firmware whose
+#                             compositor keeps the display; ports get SDL_VIDEODRIVER=wayland
+#   stepfall.display=kmsdrm   no compositor: ports take the display themselves (KMSDRM)
+#   stepfall.gl=gles          no libGL.so.1, only GLES, as many firmwares have it
+#
+# Then the harness steers the board through the virtio console (/dev/hvc0), one command a
+# line (port-commands.sh); what it checks comes back on the serial line, each line starting
+# with "board:".
+export PATH=/usr/sbin:/usr/bin:/sbin:/bin:/board/busybox
+/bin/busybox mkdir -p /board/busybox
+/bin/busybox --install -s /board/busybox
+mount -t proc proc /proc
+mount -t sysfs sysfs /sys
+mount -t tmpfs -o mode=755 tmpfs /run
+mount -t tmpfs tmpfs /tmp
+mkdir -p /dev/shm /dev/pts
+mount -t tmpfs tmpfs /dev/shm
+mount -t devpts devpts /dev/pts
+# What a firmware's device manager makes, and bash's process substitution (the launcher's
+# log) needs.
+ln -sf /proc/self/fd /dev/fd
+ln -sf /proc/self/fd/0 /dev/stdin
+ln -sf /proc/self/fd/1 /dev/stdout
+ln -sf /proc/self/fd/2 /dev/stderr
+export HOME=/root
+
+setting() { sed -n "s/.*stepfall\.$1=\([a-z0-9:._-]*\).*/\1/p" /proc/cmdline; }
+
+# udev names the input, display and sound devices for libinput, wlroots and SDL 2; only
+# those are announced (all of them would take most of a minute under emulation).
+/lib/systemd/systemd-udevd --daemon
+udevadm trigger --action=add --subsystem-match=input --subsystem-match=drm \
+  --subsystem-match=sound --subsystem-match=graphics
+udevadm settle --timeout=30
+# A handheld has no mouse: the kernel's always-present mouse device goes.
+rm -f /dev/input/mice /dev/input/mouse* /dev/psaux
+
+mkdir -p /roms
+mount -t vfat /dev/vda /roms || echo "board: the card did not mount"
+echo "board: screen $(cat /sys/class/graphics/fb0/virtual_size),$(cat /sys/class/graphics/fb0/bits_per_pixel)"
+
+# ALSA's controls start muted.
+cards=$(grep -c '^ *[0-9]' /proc/asound/cards 2>/dev/null)
+echo "board: sound devices: ${cards:-0}"
+if [ "${cards:-0}" -gt 0 ]; then
+  amixer -q sset Master 100% unmute
+  amixer -q sset PCM 100% unmute
+fi
+
+if [ "$(setting gl)" = gles ]; then
+  rm -f /usr/lib/aarch64-linux-gnu/libGL.so.1* /usr/lib/aarch64-linux-gnu/libGLX*
+fi
+
+case "$(setting display)" in
+  sway)
+    SEATD_VTBOUND=0 seatd -g video >/run/seatd.log 2>&1 &
+    while [ ! -S /run/seatd.sock ]; do sleep 0.1; done
+    mkdir -p /run/user/1000
+    chown player:player /run/user/1000
+    chmod 700 /run/user/1000
+    cat >/run/sway.config <<'EOF'
+output * bg #1d3557 solid_color
+default_border none
+default_floating_border none
+xwayland disable
+for_window [title=".*"] fullscreen enable
+EOF
+    su player -s /bin/sh -c 'XDG_RUNTIME_DIR=/run/user/1000 WLR_RENDERER=pixman \
+      WLR_NO_HARDWARE_CURSORS=1 LIBSEAT_BACKEND=seatd exec sway -c /run/sway.config' \
+      >/run/sway.log 2>&1 &
+    waited=0
+    while [ ! -S /run/user/1000/wayland-1 ] && [ "$waited" -lt 600 ]; do
+      sleep 0.1
+      waited=$((waited + 1))
+    done
+    echo "board: sway $([ -S /run/user/1000/wayland-1 ] && echo answers || echo "never answered: $(tail -n 5 /run/sway.log)")"
+    export XDG_RUNTIME_DIR=/run/user/1000 WAYLAND_DISPLAY=wayland-1 SDL_VIDEODRIVER=wayland
+    ;;
+esac
+
+. /board/port-commands.sh

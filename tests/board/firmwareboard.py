@@ -1,0 +1,91 @@
+"""The emulated aarch64 handheld with a firmware that gives ports its own SDL 2, for make
+test-handheld-system: qemu-system-aarch64's virt board with a Cortex-A53 running Debian's
+arm64 kernel, a virtio GPU as its screen, and as its root a firmware made of Debian's arm64
+packages (scripts/make-firmware-root: SDL 2, Mesa's software GL, sway, seatd, udev, ALSA;
+no sdl12-compat, which the port carries), an ext4 image that every boot opens with its
+writes kept apart. The card is laid out as a PortMaster firmware's, as on the aarch64
+board of portmasterboard.py, whose pad, console and screendumps this board shares; the
+display goes to ports under sway or on KMSDRM, and the sound, when the board has it,
+through an Intel HDA card into a WAV file."""
+import subprocess
+
+from emulatedboard import BUILD, DIST, kernel_version, make_initramfs, named_path
+from portmasterboard import HERE, PORT_ZIP_NAME, PortMasterBoard, make_port_card
+
+# The drivers the firmware's kernel has beyond Debian's built-in ones: the virtio disks
+# (the card and the root), console, GPU and PCI; the root's ext4 and the checksum it asks
+# for by name; uinput for the pad and gptokeyb, evdev and joydev for their readers; the
+# card's file system and its names' character sets; the HDA sound card and its codec.
+MODULES = ["virtio_pci", "virtio_blk", "virtio_gpu", "virtio_console", "virtio_input", "ext4",
+           "crc32c_generic",
+           "uinput", "evdev", "joydev", "vfat", "nls_cp437", "nls_ascii", "snd_hda_intel",
+           "snd_hda_codec_generic"]
+# The board's own start-up, copied into the firmware's root by its initramfs.
+BOARD_FILES = ["firmware-init.sh", "port-commands.sh"]
+
+
+def firmware_image():
+    return named_path("STEPFALL_FIRMWARE_IMAGE")
+
+
+class FirmwareParts:
+    """The kernel, the virtual pad and the initramfs of the firmware board, made once per
+    run in the build folder; the kernel and busybox are those of the aarch64 board."""
+
+    def __init__(self):
+        self.root = named_path("STEPFALL_ARM64_SYSTEM_ROOT")
+        self.version = kernel_version(self.root)
+        self.image = firmware_image()
+        self.folder = BUILD / "firmware-board"
+        self.folder.mkdir(parents=True, exist_ok=True)
+        self.kernel = self.root / "boot" / f"vmlinuz-{self.version}"
+        pad = self.folder / "virtual-pad"
+        subprocess.run(["aarch64-linux-gnu-gcc", "-static", "-O2", "-Wall", "-Wextra", "-Werror",
+                        "-o", str(pad), str(HERE / "virtual-pad.c")], check=True)
+        files = [(f"board/{name}", 0o100755, (HERE / name).read_bytes()) for name in BOARD_FILES]
+        files.append(("board/virtual-pad", 0o100755, pad.read_bytes()))
+        self.initramfs = self.folder / "initramfs.cpio.gz"
+        make_initramfs(self.root, self.version, self.initramfs, MODULES,
+                       HERE / "firmware-initramfs.sh", files)
+
+
+class FirmwareBoard(PortMasterBoard):
+    """One boot of the firmware board: the screen's size, how the display goes to ports
+    (under sway or on KMSDRM), whether the firmware has libGL.so.1 or only GLES, whether the
+    board has a sound card (then qemu writes what it plays to sound.wav)."""
+
+    # The SDL 2 program draws through Mesa's software GL under emulation: its title menu
+    # takes about 20 s, a frame 210 to 350 ms.
+    LIFETIME_S = 900
+
+    def __init__(self, parts, name, screen, display="sway", gl="full", sound=False,
+                 score_file=None):
+        self.make_folder(name)
+        self.keys = None
+        make_port_card(DIST / PORT_ZIP_NAME, self.card, score_file)
+        self.commands_path = self.folder / "commands.sock"
+        self.sound_path = self.folder / "sound.wav" if sound else None
+        width, height = screen
+        command = [
+            "qemu-system-aarch64", "-M", "virt", "-cpu", "cortex-a53", "-m", "1024",
+            "-display", "none", "-nic", "none",
+            "-kernel", str(parts.kernel), "-initrd", str(parts.initramfs),
+            "-append", f"console=ttyAMA0 stepfall.display={display} stepfall.gl={gl}",
+            # The card is the first disk, the firmware's root the second.
+            "-drive", f"if=virtio,format=raw,file={self.card}",
+            "-drive", f"if=virtio,format=raw,file={parts.image},snapshot=on",
+            "-device", f"virtio-gpu-pci,xres={width},yres={height}",
+            "-device", "virtio-keyboard-pci",
+            "-device", "virtio-serial-pci",
+            "-chardev", f"socket,id=commands,path={self.commands_path},server=on,wait=off",
+            "-device", "virtconsole,chardev=commands",
+            "-serial", f"file:{self.serial_path}",
+            "-monitor", f"unix:{self.monitor_path},server=on,wait=off",
+            "-no-reboot",
+        ]
+        if sound:
+            command += ["-audiodev", f"wav,id=board-sound,path={self.sound_path}",
+                        "-device", "intel-hda", "-device", "hda-duplex,audiodev=board-sound"]
+        self.commands = None
+        self.start(command)
+        self.connect_commands()
