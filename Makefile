@@ -45,6 +45,10 @@ HANDHELD_SOUND_DRIVER_DIR := $(STEPFALL_CACHE)/armhf-system-sound-driver
 # The emulated aarch64 handheld's kernel, busybox, bash and C library, and the libraries
 # its firmware gives gptokeyb.
 ARM64_SYSTEM_ROOT := $(STEPFALL_CACHE)/arm64-system-root
+# The emulated aarch64 handheld's firmware that gives ports its own SDL 2: Debian's arm64
+# packages unpacked (the tree) and made into an ext4 image that every boot opens.
+FIRMWARE_ROOT := $(STEPFALL_CACHE)/arm64-firmware-root
+FIRMWARE_IMAGE := $(STEPFALL_CACHE)/arm64-firmware-root.ext4
 # PortMaster's runtime files (control.txt, device_info.txt, funcs.txt, PortMasterDialog.txt,
 # gamecontrollerdb.txt, libgl_default.txt) and its gptokeyb built for aarch64: where this
 # folder holds them (put there by hand; they are PortMaster's, not this repository's), the
@@ -334,17 +338,26 @@ HANDHELD_SYSTEM_TEST_ENV := STEPFALL_SYSTEM_ROOT=$(HANDHELD_SYSTEM_ROOT) \
 	STEPFALL_NATIVE_PROGRAM=$(CURDIR)/$(BUILD_DIR)/stepfall \
 	STEPFALL_SCREEN_CAPTURE_LIBRARY=$(CURDIR)/$(BUILD_DIR)/tests/libscreen_capture.so \
 	STEPFALL_ARM64_SYSTEM_ROOT=$(ARM64_SYSTEM_ROOT) \
+	STEPFALL_FIRMWARE_IMAGE=$(FIRMWARE_IMAGE) \
 	STEPFALL_PORTMASTER_DIR=$(PORTMASTER_DIR)
 # What the aarch64 handheld's system holds: Debian's arm64 kernel, busybox, bash, procps and
 # the C and C++ libraries and SDL 2 that a firmware gives PortMaster's gptokeyb.
 ARM64_SYSTEM_PACKAGES := linux-image-arm64 busybox-static bash-static procps libc6 libstdc++6 \
 	libsdl2-2.0-0
 
+# The firmware that gives ports its own SDL 2: sway on seatd's seat, Mesa's EGL, GLES and GL
+# (software rendering, through the virtio GPU's display), SDL 2, udev for the devices, ALSA
+# for the sound card, busybox for the rest, and bash and procps as PortMaster's files need
+# them; sdl12-compat is not among them, the port carries it.
+FIRMWARE_PACKAGES := sway swaybg seatd libsdl2-2.0-0 libegl-mesa0 libgles2 libgl1-mesa-dri \
+	libglvnd0 libgl1 libglx0 udev alsa-utils busybox-static xkb-data bash procps
+
 # qemu-system-arm holds qemu-system-aarch64 too; the aarch64 C compiler builds the
 # aarch64 handheld's virtual pad and the gptokeyb stand-in.
 handheld-system-deps:
 	@scripts/install-deps qemu-system-arm dosfstools mtools kmod device-tree-compiler python3-pil \
-		python3-numpy gcc-arm-linux-gnueabihf qemu-user-static make xz-utils gcc-aarch64-linux-gnu
+		python3-numpy gcc-arm-linux-gnueabihf qemu-user-static make xz-utils gcc-aarch64-linux-gnu \
+		e2fsprogs
 
 test-handheld-system: handheld build handheld-system-deps
 	@$(MAKE) --no-print-directory run-test-handheld-system
@@ -353,6 +366,7 @@ run-test-handheld-system: handheld-system-deps
 	scripts/make-arm-root armhf $(HANDHELD_SYSTEM_ROOT) $(HANDHELD_SYSTEM_PACKAGES)
 	scripts/build-board-sound-driver $(HANDHELD_SYSTEM_ROOT) $(HANDHELD_SOUND_DRIVER_DIR)
 	scripts/make-arm-root arm64 $(ARM64_SYSTEM_ROOT) $(ARM64_SYSTEM_PACKAGES)
+	scripts/make-firmware-root $(FIRMWARE_ROOT) $(FIRMWARE_IMAGE) $(FIRMWARE_PACKAGES)
 	$(HANDHELD_SYSTEM_TEST_ENV) /usr/bin/python3 -m unittest discover -s tests/board \
 		-t tests/board -v
 

@@ -12,8 +12,17 @@
 #   stepfall.gl=gles          no libGL.so.1, only GLES, as many firmwares have it
 #
 # Then the harness steers the board through the virtio console (/dev/hvc0), one command a
-# line (port-commands.sh); what it checks comes back on the serial line, each line starting
-# with "board:".
+# line: those of port-commands.sh, and
+#   launch port            the port's launcher Stepfall.sh, from /roms/ports on tty1, as the
+#                          firmware's menu starts it; "board: launcher ended with status N"
+#   launch program:NAME    one of the port's programs by hand from its folder, as from a
+#                          shell; "board: program NAME ended with status N"
+#   game-display           whether the game runs, and which display devices it holds open
+#   framebuffer-sum        a checksum of what /dev/fb0 holds, shown or not
+#   stop-game              ends the game as a shutdown does (SIGTERM)
+#   start-gptokeyb NAME    gptokeyb started again for the program NAME, as its launcher did
+#   power-off              the card unmounted, then the power
+# What the harness checks comes back on the serial line, each line starting with "board:".
 export PATH=/usr/sbin:/usr/bin:/sbin:/bin:/board/busybox
 /bin/busybox mkdir -p /board/busybox
 /bin/busybox --install -s /board/busybox
@@ -87,3 +96,49 @@ EOF
 esac
 
 . /board/port-commands.sh
+
+launch() {
+  cd /roms/ports || return
+  case "$1" in
+    port)
+      setsid -c bash -c './Stepfall.sh; echo "board: launcher ended with status $?"' </dev/tty1 & ;;
+    program:*)
+      program=${1#program:}
+      setsid -c bash -c "cd stepfall && ./$program; echo \"board: program $program ended with status \$?\"" \
+        </dev/tty1 & ;;
+    *) echo "board: nothing to launch as $1" ;;
+  esac
+  cd /
+}
+
+power_off() {
+  echo "board: card holds: $(ls /roms/ports/stepfall | tr '\n' ' ')"
+  kill "$pad"
+  umount /roms && echo "board: card unmounted"
+  poweroff -f
+}
+
+firmware_command() {
+  case "$1" in
+    launch) launch "$2" ;;
+    game-display)
+      game=$(game_pid)
+      echo "board: game ${game:-none} holds display: $(devices_held "$game" '/dev/(fb|dri/)')" ;;
+    framebuffer-sum) echo "board: framebuffer sum $(md5sum </dev/fb0 | cut -c1-32)" ;;
+    stop-game)
+      game=$(game_pid)
+      [ -n "$game" ] && kill "$game"
+      echo "board: game ${game:-none} told to stop" ;;
+    start-gptokeyb) start_gptokeyb "$2" && echo "board: gptokeyb started for $2" ;;
+    power-off) power_off ;;
+    *) board_command "$@" ;;
+  esac
+}
+
+start_pad /board/virtual-pad
+echo "board: ready"
+# The console's input ends whenever the harness lets go of it; the board waits for more.
+while :; do
+  read_commands firmware_command
+  sleep 0.1
+done

@@ -4,23 +4,26 @@ arm64 kernel, a virtio GPU as its screen, and as its root a firmware made of Deb
 packages (scripts/make-firmware-root: SDL 2, Mesa's software GL, sway, seatd, udev, ALSA;
 no sdl12-compat, which the port carries), an ext4 image that every boot opens with its
 writes kept apart. The card is laid out as a PortMaster firmware's, as on the aarch64
-board of portmasterboard.py, whose pad, console and screendumps this board shares; the
-display goes to ports under sway or on KMSDRM, and the sound, when the board has it,
-through an Intel HDA card into a WAV file."""
-import subprocess
-
+board of portmasterboard.py, whose pad, PortMaster runtime, console and screendumps this
+board shares; the display goes to ports under sway or on KMSDRM, and the sound, when the
+board has it, through an Intel HDA card into a WAV file. A keyboard device stands for the
+handheld's own power and volume keys, which its kernel gives as one: the harness never
+presses them, but sway, like a firmware's compositor, starts with an input device (started
+with none, it notices gptokeyb's keyboard only at its first key, which is lost)."""
 from emulatedboard import BUILD, DIST, kernel_version, make_initramfs, named_path
-from portmasterboard import HERE, PORT_ZIP_NAME, PortMasterBoard, make_port_card
+from portmasterboard import (HERE, PORT_ZIP_NAME, PortMasterBoard, cross_compile, make_port_card,
+                             portmaster_runtime)
 
 # The drivers the firmware's kernel has beyond Debian's built-in ones: the virtio disks
-# (the card and the root), console, GPU and PCI; the root's ext4 and the checksum it asks
+# (the card and the root), console, GPU, keys and PCI; the root's ext4 and the checksum it asks
 # for by name; uinput for the pad and gptokeyb, evdev and joydev for their readers; the
 # card's file system and its names' character sets; the HDA sound card and its codec.
 MODULES = ["virtio_pci", "virtio_blk", "virtio_gpu", "virtio_console", "virtio_input", "ext4",
            "crc32c_generic",
            "uinput", "evdev", "joydev", "vfat", "nls_cp437", "nls_ascii", "snd_hda_intel",
            "snd_hda_codec_generic"]
-# The board's own start-up, copied into the firmware's root by its initramfs.
+# The board's own start-up and the commands it shares with the aarch64 board, copied into
+# the firmware's root by its initramfs.
 BOARD_FILES = ["firmware-init.sh", "port-commands.sh"]
 
 
@@ -29,8 +32,9 @@ def firmware_image():
 
 
 class FirmwareParts:
-    """The kernel, the virtual pad and the initramfs of the firmware board, made once per
-    run in the build folder; the kernel and busybox are those of the aarch64 board."""
+    """The kernel, the virtual pad, PortMaster's runtime and the initramfs of the firmware
+    board, made once per run in the build folder; the kernel and busybox are those of the
+    aarch64 board, and so is PortMaster's runtime (its own, or the stand-ins)."""
 
     def __init__(self):
         self.root = named_path("STEPFALL_ARM64_SYSTEM_ROOT")
@@ -40,8 +44,8 @@ class FirmwareParts:
         self.folder.mkdir(parents=True, exist_ok=True)
         self.kernel = self.root / "boot" / f"vmlinuz-{self.version}"
         pad = self.folder / "virtual-pad"
-        subprocess.run(["aarch64-linux-gnu-gcc", "-static", "-O2", "-Wall", "-Wextra", "-Werror",
-                        "-o", str(pad), str(HERE / "virtual-pad.c")], check=True)
+        cross_compile(HERE / "virtual-pad.c", pad)
+        self.portmaster, self.runtime = portmaster_runtime()
         files = [(f"board/{name}", 0o100755, (HERE / name).read_bytes()) for name in BOARD_FILES]
         files.append(("board/virtual-pad", 0o100755, pad.read_bytes()))
         self.initramfs = self.folder / "initramfs.cpio.gz"

@@ -1,18 +1,14 @@
-# The emulated firmware's part that the harness steers, sourced once the firmware is up
-# (firmware-init.sh): the device's pad (virtual-pad, on uinput), and the commands that come
-# through the virtio console (/dev/hvc0), one a line:
-#   launch port            the port's launcher Stepfall.sh, from /roms/ports on tty1, as the
-#                          firmware's menu starts it; "board: launcher ended with status N"
-#   launch program:NAME    one of the port's programs by hand from its folder, as from a
-#                          shell; "board: program NAME ended with status N"
-#   pad ...                to the pad (press, hold, release)
-#   stop-gptokeyb          stops gptokeyb as PortMaster's pm_gptokeyb_finish does
-#   program-inputs         which input devices the game holds open
-#   game-display           whether the game runs, and which display devices it holds open
-#   stop-game              ends the game as a shutdown does (SIGTERM)
-#   hotkey-exit            Select + Start, and the time the game takes to end
-#   power-off              the card unmounted, then the power
-# Each answer is a line on the serial console starting with "board:".
+# What the aarch64 boards share once their system is up (portmaster-init.sh on the busybox
+# board, firmware-init.sh on the firmware board), sourced by each: the device's pad
+# (virtual-pad, on uinput), the game and gptokeyb found among the processes, and the
+# commands that come from the harness through the virtio console (/dev/hvc0), one a line:
+#   pad ...              to the pad (press, hold, release, tilt)
+#   stop-gptokeyb        stops gptokeyb as PortMaster's pm_gptokeyb_finish does
+#   program-inputs       which input devices the game holds open
+#   hotkey-exit          Select + Start, gptokeyb's hotkey exit, and the time the game takes
+#                        to end
+# Each board adds its own. Each answer is a line on the serial console starting with
+# "board:".
 
 uptime_s() { cut -d' ' -f1 /proc/uptime; }
 
@@ -30,16 +26,38 @@ running_from() {
 # The game: the process whose program is a file of the port's folder on the card.
 game_pid() { running_from '/roms/ports/stepfall/*' | head -n 1; }
 
-# The devices of one kind (a pattern of their paths) that the game holds open.
-game_holds() {
+# The pad's event device, and whether a process holds a device open.
+pad_device() {
+  for device in /sys/class/input/event*; do
+    [ "$(cat "$device/device/name")" = "Microsoft X-Box 360 pad" ] && echo "/dev/input/${device##*/}"
+  done
+}
+holds() {
+  for fd in "/proc/$1/fd/"*; do
+    [ "$(readlink "$fd" 2>/dev/null)" = "$2" ] && return 0
+  done
+  return 1
+}
+
+# The devices of one kind (a pattern of their paths) that a process holds open.
+devices_held() {
   ls -l "/proc/$1/fd" 2>/dev/null | awk -v kind="$2" '$NF ~ kind { print $NF }' | sort -u | tr '\n' ' '
 }
 
-# Select + Start, gptokeyb's hotkey exit; then how long after the press gptokeyb's pkill
-# (which sends the stop signal) was first seen running, and the game took to end, in
-# hundredths of a second by the kernel's clock.
+# The pad, fed through the FIFO /tmp/pad.
+start_pad() {
+  mkfifo /tmp/pad
+  "$1" /tmp/pad &
+  pad=$!
+}
+
+# Select + Start, gptokeyb's hotkey exit, for the process PID (named WHAT in the report);
+# then how long after the press gptokeyb's pkill (which sends the stop signal) was first
+# seen running, and the process took to end, in hundredths of a second by the kernel's
+# clock.
 hotkey_exit() {
-  before=$(game_pid)
+  before=$1
+  what=$2
   echo "hold select" >/tmp/pad
   sleep 0.2
   echo "press start 200" >/tmp/pad
@@ -51,66 +69,59 @@ hotkey_exit() {
       signalled=$(since "$pressed")
       echo "board: pkill seen $signalled s after the hotkey"
     fi
-    if [ "$(since "$pressed" | cut -d. -f1)" -ge 10 ]; then
-      echo "board: game still running 10 s after the hotkey"
+    if [ "$(since "$pressed" | cut -d. -f1)" -ge 15 ]; then
+      echo "board: $what still running 15 s after the hotkey"
       return
     fi
     sleep 0.05
   done
-  echo "board: game gone $(since "$pressed") s after the hotkey"
+  echo "board: $what gone $(since "$pressed") s after the hotkey"
 }
 
-launch() {
-  cd /roms/ports || return
+# gptokeyb started through control.txt's $GPTOKEYB for the program NAME, as a launcher
+# starts it; true once it reads the pad and has its keyboard. It runs from / so that
+# nothing it leaves keeps the card from being unmounted.
+start_gptokeyb() {
+  (
+    cd / || exit
+    # shellcheck disable=SC2016 # expanded by the bash that sources control.txt
+    bash -c 'source /roms/ports/PortMaster/control.txt; get_controls
+      $GPTOKEYB "$1" -c /roms/ports/stepfall/stepfall.gptk' gptokeyb-starter "$1" &
+  )
+  pad_node=$(pad_device)
+  waited=0
+  until gptokeyb=$(running_from /roms/ports/PortMaster/gptokeyb | head -n 1) && [ -n "$gptokeyb" ] &&
+    holds "$gptokeyb" /dev/uinput && holds "$gptokeyb" "$pad_node"; do
+    if [ "$waited" -ge 200 ]; then
+      echo "board: gptokeyb never held the pad and uinput"
+      return 1
+    fi
+    sleep 0.05
+    waited=$((waited + 1))
+  done
+}
+
+# One of the commands above; false for any other.
+board_command() {
   case "$1" in
-    port)
-      setsid -c bash -c './Stepfall.sh; echo "board: launcher ended with status $?"' </dev/tty1 & ;;
-    program:*)
-      program=${1#program:}
-      setsid -c bash -c "cd stepfall && ./$program; echo \"board: program $program ended with status \$?\"" \
-        </dev/tty1 & ;;
-    *) echo "board: nothing to launch as $1" ;;
+    pad) echo "$2" >/tmp/pad ;;
+    stop-gptokeyb)
+      pkill -9 -f gptokeyb
+      sleep 0.3
+      echo "board: gptokeyb processes left: $(running_from /roms/ports/PortMaster/gptokeyb | wc -w)" ;;
+    program-inputs)
+      game=$(game_pid)
+      echo "board: game $game holds: $(devices_held "$game" /dev/input/)" ;;
+    hotkey-exit) hotkey_exit "$(game_pid)" game ;;
+    *) return 1 ;;
   esac
-  cd /
 }
 
-power_off() {
-  echo "board: card holds: $(ls /roms/ports/stepfall | tr '\n' ' ')"
-  kill "$pad"
-  umount /roms && echo "board: card unmounted"
-  poweroff -f
-}
-
-mkfifo /tmp/pad
-/board/virtual-pad /tmp/pad &
-pad=$!
-
-stty -F /dev/hvc0 -echo raw 2>/dev/null
-echo "board: ready"
-# The console ends its input when the harness lets go of it; the board waits for the next.
-while :; do
+# The harness's commands, each given to HANDLER (the board's own, which passes on what it
+# does not know to board_command) until the console ends.
+read_commands() {
+  stty -F /dev/hvc0 -echo raw 2>/dev/null
   while read -r command argument; do
-    case "$command" in
-      launch) launch "$argument" ;;
-      pad) echo "$argument" >/tmp/pad ;;
-      stop-gptokeyb)
-        pkill -9 -f gptokeyb
-        sleep 0.3
-        echo "board: gptokeyb processes left: $(running_from /roms/ports/PortMaster/gptokeyb | wc -w)" ;;
-      program-inputs)
-        game=$(game_pid)
-        echo "board: game $game holds: $(game_holds "$game" /dev/input/)" ;;
-      game-display)
-        game=$(game_pid)
-        echo "board: game ${game:-none} holds display: $(game_holds "$game" '/dev/(fb|dri/)')" ;;
-      stop-game)
-        game=$(game_pid)
-        [ -n "$game" ] && kill "$game"
-        echo "board: game ${game:-none} told to stop" ;;
-      hotkey-exit) hotkey_exit ;;
-      power-off) power_off ;;
-      *) echo "board: unknown command $command" ;;
-    esac
+    "$1" "$command" "$argument" || echo "board: unknown command $command"
   done </dev/hvc0
-  sleep 0.1
-done
+}

@@ -35,7 +35,7 @@ done
 # A handheld has no mouse: the kernel's always-present mouse device goes.
 rm -f /dev/input/mice /dev/input/mouse* /dev/psaux
 
-uptime_s() { cut -d' ' -f1 /proc/uptime; }
+. /port-commands.sh
 
 waited=0
 while [ ! -b /dev/vda ] || [ ! -e /dev/fb0 ] || [ ! -e /dev/hvc0 ]; do
@@ -46,108 +46,21 @@ done
 mount -t vfat /dev/vda /roms || echo "board: the card did not mount"
 echo "board: screen $(cat /sys/class/graphics/fb0/virtual_size),$(cat /sys/class/graphics/fb0/bits_per_pixel)"
 
-mkfifo /tmp/pad
-/virtual-pad /tmp/pad &
-pad=$!
+start_pad /virtual-pad
 
-# The processes whose program is a file matching this pattern.
-running_from() {
-  for exe in /proc/[0-9]*/exe; do
-    case "$(readlink "$exe" 2>/dev/null)" in
-      $1) pid=${exe#/proc/}; echo "${pid%/exe}" ;;
-    esac
-  done
-}
-
-# The game: the process whose program is a file of the port's folder on the card.
-game_pid() { running_from '/roms/ports/stepfall/*' | head -n 1; }
-
-since() { awk -v a="$(uptime_s)" -v b="$1" 'BEGIN { printf "%.2f", a - b }'; }
-
-# Select + Start, gptokeyb's hotkey exit, for the process PID (named WHAT in the report);
-# then how long after the press gptokeyb's pkill (which sends the stop signal) was first
-# seen running, and the process took to end, in hundredths of a second by the kernel's
-# clock.
-hotkey_exit() {
-  before=$1
-  what=$2
-  echo "hold select" >/tmp/pad
-  sleep 0.2
-  echo "press start 200" >/tmp/pad
-  pressed=$(uptime_s)
-  (sleep 0.4; echo "release select" >/tmp/pad) &
-  signalled=
-  while [ -n "$before" ] && [ -d "/proc/$before" ] && [ "$(cut -d' ' -f3 "/proc/$before/stat")" != Z ]; do
-    if [ -z "$signalled" ] && pidof pkill >/dev/null; then
-      signalled=$(since "$pressed")
-      echo "board: pkill seen $signalled s after the hotkey"
-    fi
-    if [ "$(since "$pressed" | cut -d. -f1)" -ge 15 ]; then
-      echo "board: $what still running 15 s after the hotkey"
-      return
-    fi
-    sleep 0.05
-  done
-  echo "board: $what gone $(since "$pressed") s after the hotkey"
-}
-
-# The pad's event device, and whether a process holds a device open.
-pad_device() {
-  for device in /sys/class/input/event*; do
-    [ "$(cat "$device/device/name")" = "Microsoft X-Box 360 pad" ] && echo "/dev/input/${device##*/}"
-  done
-}
-holds() {
-  for fd in "/proc/$1/fd/"*; do
-    [ "$(readlink "$fd" 2>/dev/null)" = "$2" ] && return 0
-  done
-  return 1
-}
-
-# gptokeyb started through control.txt's $GPTOKEYB for a program that ignores SIGTERM,
-# once it reads the pad and has its keyboard, then the hotkey exit. They run from / so that
+# gptokeyb started for a program that ignores SIGTERM, then its hotkey exit. From / so that
 # nothing they leave keeps the card from being unmounted.
 stubborn_hotkey_exit() {
   cd / || return
   bash -c 'trap "" TERM; exec -a stubborn-program bash -c "while :; do sleep 1; done"' &
   stubborn=$!
-  # shellcheck disable=SC2016 # expanded by the bash that sources control.txt
-  bash -c 'source /roms/ports/PortMaster/control.txt; get_controls
-    $GPTOKEYB stubborn-program -c /roms/ports/stepfall/stepfall.gptk' &
-  pad_node=$(pad_device)
-  waited=0
-  until gptokeyb=$(running_from /roms/ports/PortMaster/gptokeyb | head -n 1) && [ -n "$gptokeyb" ] &&
-    holds "$gptokeyb" /dev/uinput && holds "$gptokeyb" "$pad_node"; do
-    if [ "$waited" -ge 200 ]; then
-      echo "board: gptokeyb never held the pad and uinput"
-      return
-    fi
-    sleep 0.05
-    waited=$((waited + 1))
-  done
+  start_gptokeyb stubborn-program || return
   hotkey_exit "$stubborn" "stubborn program"
   kill -9 "$stubborn" 2>/dev/null
   pkill -9 -f gptokeyb
 }
 
-commands() {
-  stty -F /dev/hvc0 -echo raw 2>/dev/null
-  while read -r command argument; do
-    case "$command" in
-      pad) echo "$argument" >/tmp/pad ;;
-      stop-gptokeyb)
-        pkill -9 -f gptokeyb
-        sleep 0.3
-        echo "board: gptokeyb processes left: $(running_from /roms/ports/PortMaster/gptokeyb | wc -w)" ;;
-      program-inputs)
-        game=$(game_pid)
-        echo "board: game $game holds: $(ls -l "/proc/$game/fd" 2>/dev/null | awk '/\/dev\/input\// { print $NF }' | sort | tr '\n' ' ')" ;;
-      hotkey-exit) hotkey_exit "$(game_pid)" game ;;
-      *) echo "board: unknown command $command" ;;
-    esac
-  done </dev/hvc0
-}
-commands &
+read_commands board_command &
 
 # "port": the port's launcher, as the firmware's menu starts it. "program:NAME": one of
 # the port's programs started by hand from its folder, as from a shell on the device.

@@ -173,13 +173,15 @@ class PortMasterParts:
 
     def system_files(self):
         """What the firmware itself provides beyond busybox: bash (PortMaster's files are
-        bash), procps's pkill and pgrep, the pad, and the 64-bit C library with its loader,
-        by whose presence PortMaster tells an aarch64 device and which PortMaster's own
-        gptokeyb runs on, with the libraries that one needs (SDL 2 and the C++ library, as
-        firmwares ship them); the stand-in is static."""
+        bash), procps's pkill and pgrep, the pad and the commands the harness steers it with
+        (shared with the firmware board), and the 64-bit C library with its loader, by whose
+        presence PortMaster tells an aarch64 device and which PortMaster's own gptokeyb runs
+        on, with the libraries that one needs (SDL 2 and the C++ library, as firmwares ship
+        them); the stand-in is static."""
         files = [("bin/bash", 0o100755, (self.root / "bin" / "bash-static").read_bytes()),
                  ("etc/os-release", 0o100644, OS_RELEASE.encode()),
-                 ("virtual-pad", 0o100755, self.pad.read_bytes())]
+                 ("virtual-pad", 0o100755, self.pad.read_bytes()),
+                 ("port-commands.sh", 0o100644, (HERE / "port-commands.sh").read_bytes())]
         # busybox has no pkill or pgrep, which gptokeyb's hotkey exit and PortMaster's
         # pm_finish use: a firmware has procps's.
         for tool in ("pkill", "pgrep"):

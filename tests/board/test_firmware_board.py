@@ -1,0 +1,317 @@
+"""The PortMaster port (make handheld's dist/stepfall-portmaster.zip) on an emulated aarch64
+handheld whose firmware gives ports its own SDL 2 (firmwareboard.py): started through its
+launcher Stepfall.sh, which must choose the port's SDL 2 program there, played with the
+device's pad through gptokeyb as on the busybox board (test_portmaster_board.py, where the
+launcher chooses the static program). Two boots, side by side:
+
+- under sway on a 640 x 480 screen, its seat bound to no virtual terminal, with no sound
+  card: the title menu, a level played, a name, the menu's quit, the table on the card,
+  the choice and the one line about the sound in log.txt; then, as a control, the static
+  program started by hand on the same board: it draws on /dev/fb0, but sway keeps the
+  screen, and nothing of it is seen;
+- on KMSDRM with no compositor on a 1280 x 720 screen, with only GLES (no libGL.so.1) and
+  an Intel HDA sound card written to a WAV file: the title three times as large, a hop
+  and a fall heard in that order, the raw pad ignored once gptokeyb is stopped, then
+  gptokeyb started again and its hotkey exit, with the table kept.
+
+Under emulation the SDL 2 program draws through Mesa's software GL, slowly (a frame takes
+a fifth to a third of a second, the title menu comes about half a minute after the
+launch); the waits below allow for it.
+
+make test-handheld-system runs these after building the zips and the desktop program."""
+import concurrent.futures
+import functools
+import re
+import time
+import unittest
+
+from PIL import Image
+
+from emulatedboard import ROOT, board_sound, card_file, differing_pixels, effect_sound, effect_starts
+from firmwareboard import FirmwareBoard, FirmwareParts
+from portmasterboard import PORT_FOLDER, PORTS
+from test_handheld_system import (END_TIMEOUT_S, NEXT_SCREEN_TIMEOUT_S, TYPED_NAME, Player,
+                                  desktop, is_play, player_position, read_table)
+from test_portmaster_board import (HOTKEY_KILL_S, OLD_TABLE, RAW_PRESS_INTERVAL_S, RAW_PRESSES,
+                                   RAW_SETTLE_S, STICK_DIRECTIONS, STICK_DRIFT, border_pixels,
+                                   play_to_level_two, serial_value, stayed)
+
+SCREEN = (640, 480)
+WIDE_SCREEN = (1280, 720)
+CARD_FOLDER = f"{PORTS}/{PORT_FOLDER}"
+SDL2_PROGRAM = "stepfall.aarch64-sdl2"
+STATIC_PROGRAM = "stepfall.aarch64"
+# From qemu's start to the board's commands: the kernel, udev, sway.
+READY_TIMEOUT_S = 120
+# From the launch to the title menu: the SDL 2 program's first frames compile Mesa's
+# software shaders (about 30 s here).
+TITLE_TIMEOUT_S = 150
+# A level-1 platform sinks away within 130 passes, each a third of a second or so here,
+# then the fall's three seconds.
+FALL_TIMEOUT_S = 90
+# The pause after a fall lasts three seconds.
+FALL_PAUSE_S = 3.5
+# sway's background, the firmware's menu colour (firmware-init.sh).
+SWAY_BACKGROUND = (0x1d, 0x35, 0x57)
+# How long the static program is watched on sway's screen: it shows its first splash
+# within four seconds of its start on the busybox board.
+STATIC_WATCH_S = 10
+STATIC_LOOKS = 5
+# The launcher's lines in log.txt for the two programs, and for GLES.
+CHOSE_SDL2 = f"Stepfall: {SDL2_PROGRAM}, on the firmware's SDL 2"
+CHOSE_GLES = "SDL 2 draws through libGLESv2.so.2"
+
+
+def wait_for_launcher_end(board):
+    return serial_value(board, r"board: launcher ended with status (\d+)", END_TIMEOUT_S)
+
+
+def power_off(board):
+    board.tell("power-off")
+    board.wait_for_serial(r"board: card unmounted", END_TIMEOUT_S)
+    board.wait_for_power_off()
+
+
+def boot(parts, box, name, screen, **options):
+    """The board powered on and ready for commands: (board, seconds from qemu's start)."""
+    board = FirmwareBoard(parts, name, screen, **options)
+    box.append(board)
+    board.wait_for_serial(r"board: ready", READY_TIMEOUT_S)
+    return board, time.monotonic() - board.started
+
+
+def launch_to_title(board, title):
+    """The port's launcher started, and the title menu waited for: (the player, seconds from
+    the launch to the title menu)."""
+    board.tell("launch port")
+    launched = time.monotonic()
+    player = Player(board)
+    shown = player.wait_for_screen(title, TITLE_TIMEOUT_S, "title-menu")
+    board.keep_as("title-menu")
+    return player, shown - launched
+
+
+def framebuffer_sum(board, nth):
+    """A checksum of what the framebuffer holds now, the nth asked for in this boot."""
+    board.tell("framebuffer-sum")
+    pattern = r"board: framebuffer sum (\w+)"
+    board.wait_for_serial(r"(?s)" + r".*".join([pattern] * nth), END_TIMEOUT_S)
+    return re.findall(pattern, board.serial())[nth - 1]
+
+
+def background_only(picture):
+    """How many of the screen's pixels are not sway's background."""
+    return picture.width * picture.height - sum(count for count, colour in picture.getcolors(
+        picture.width * picture.height) if colour == SWAY_BACKGROUND)
+
+
+def sway_run(parts, box):
+    """Under sway at 640 x 480, no sound card: the port through its launcher, a level, a
+    name, the quit; then the static program by hand, unseen."""
+    board, ready = boot(parts, box, "firmware-sway-640x480", SCREEN, display="sway")
+    result = {"board": board, "ready": ready}
+    result["screen"] = serial_value(board, r"board: screen (\S+)")
+    result["sway"] = serial_value(board, r"board: sway (\w+)")
+    title = desktop()[2]
+    player, result["title after"] = launch_to_title(board, title)
+    play_to_level_two(player, title, keep_frames=True)
+    board.sendkey("esc")
+    player.wait_for(player.is_name_entry, NEXT_SCREEN_TIMEOUT_S, "name entry after the game",
+                    "name-entry")
+    board.keep_as("name-entry")
+    player.type_name()
+    menu_after = player.title_after_name("title-after-name")
+    board.keep_as("title-after-name")
+    board.sendkey("esc")
+    result["status"] = wait_for_launcher_end(board)
+    result["log"] = card_file(board.card, "log.txt", CARD_FOLDER)
+
+    # The control: the static program draws on the framebuffer, which sway never shows.
+    before = framebuffer_sum(board, 1)
+    board.tell(f"launch program:{STATIC_PROGRAM}")
+    seen = 0
+    for look in range(STATIC_LOOKS):
+        time.sleep(STATIC_WATCH_S / STATIC_LOOKS)
+        seen = max(seen, background_only(board.screendump("static-program")))
+    board.keep_as("static-program")
+    board.tell("game-display")
+    result["static holds"] = serial_value(board, r"board: game \S+ holds display: ([^\n]*)")
+    result["static drew"] = framebuffer_sum(board, 2) != before
+    result["static seen"] = seen
+    board.tell("stop-game")
+    result["static status"] = serial_value(
+        board, rf"board: program {STATIC_PROGRAM} ended with status (\d+)")
+    power_off(board)
+    result["table"] = read_table(card_file(board.card, "data.dat", CARD_FOLDER))
+    if result["table"] is not None:
+        score_file = "".join(f"{score}\n{name}\n" for score, name in result["table"])
+        result["menu after name differs"] = differing_pixels(menu_after, desktop(score_file)[2])
+    return result
+
+
+def kmsdrm_run(parts, box):
+    """On KMSDRM at 1280 x 720, GLES only, a sound card, a table on the card: the title three
+    times as large, a hop and a fall, the raw pad ignored, the hotkey exit."""
+    board, ready = boot(parts, box, "firmware-kmsdrm-1280x720-sound", WIDE_SCREEN,
+                        display="kmsdrm", gl="gles", sound=True, score_file=OLD_TABLE)
+    result = {"board": board, "ready": ready}
+    result["screen"] = serial_value(board, r"board: screen (\S+)")
+    result["sound devices"] = serial_value(board, r"board: sound devices: (\d+)")
+    title = desktop(OLD_TABLE)[2]
+    player, result["title after"] = launch_to_title(board, title)
+    with Image.open(board.last_dump) as screen:
+        result["title border"] = border_pixels(screen.convert("RGB"))
+    # A hop once the start's sound has ended, onto a platform without a bonus, so that the
+    # hop's own sound is heard alone; then the platform sinks away under the player.
+    picture, key, title = player.game_with_safe_neighbour(title, quiet=True)
+    board.keep_as("play")
+    start = player_position(picture)
+    player.hop(key, picture)
+    board.keep_as("hop")
+    picture, _, _ = player.wait_for(lambda p: player.is_at(p, start), FALL_TIMEOUT_S, "fall",
+                                    "fall")
+    board.keep_as("after-fall")
+    # The fall's pause passes over any input; the raw presses come once it is over.
+    time.sleep(FALL_PAUSE_S)
+    picture = player.look("after-fall-pause")[0]
+
+    # The board laid again: the left stick a little off its centre, then gptokeyb stopped
+    # and every raw button pressed; a hop up or right would land on a whole platform.
+    before = player_position(picture)
+    for direction in STICK_DIRECTIONS:
+        board.tilt(direction, STICK_DRIFT)
+    board.wait_for_serial(rf"pad: tilt {STICK_DIRECTIONS[-1]} ", END_TIMEOUT_S)
+    time.sleep(RAW_SETTLE_S)
+    picture = player.look("after-stick-drift")[0]
+    result["after drift"] = player_position(picture) if is_play(picture) else None
+    board.tell("stop-gptokeyb")
+    result["gptokeyb left"] = serial_value(board, r"board: gptokeyb processes left: (\d+)")
+    for button in RAW_PRESSES:
+        board.press(button)
+        time.sleep(RAW_PRESS_INTERVAL_S)
+    board.wait_for_serial(rf"pad: press {RAW_PRESSES[-1]} ", END_TIMEOUT_S)
+    time.sleep(RAW_SETTLE_S)
+    picture = player.look("after-raw-presses")[0]
+    board.keep_as("after-raw-presses")
+    result["before"] = before
+    result["after"] = player_position(picture) if is_play(picture) else None
+
+    # gptokeyb again, as the launcher started it, and its hotkey exit.
+    board.tell(f"start-gptokeyb {SDL2_PROGRAM}")
+    board.wait_for_serial(rf"board: gptokeyb started for {SDL2_PROGRAM}", END_TIMEOUT_S)
+    board.tell("hotkey-exit")
+    result["gone after"] = float(serial_value(board, r"board: game gone ([\d.]+) s after"))
+    signalled = re.search(r"board: pkill seen ([\d.]+) s after", board.serial())
+    result["pkill after"] = float(signalled.group(1)) if signalled else None
+    result["status"] = wait_for_launcher_end(board)
+    result["log"] = card_file(board.card, "log.txt", CARD_FOLDER)
+    power_off(board)
+    result["table"] = read_table(card_file(board.card, "data.dat", CARD_FOLDER))
+    heard = board_sound(board.sound_path)
+    result["sound seconds"] = len(heard) / 44100
+    result["effects"] = {name: effect_starts(heard, effect_sound(ROOT / "Sounds" / f"{name}.wav"))
+                         for name in ("hop", "life-lost")}
+    return result
+
+
+@functools.lru_cache(maxsize=None)
+def parts():
+    return FirmwareParts()
+
+
+def run_guarded(scenario):
+    """The scenario's result, or its failure with the board's screen and serial log; the
+    board is stopped whatever happens."""
+    box = []
+    try:
+        return scenario(parts(), box)
+    except Exception as failure:  # reported with the board's last screendump and serial log
+        report = box[0].report() if box else ""
+        return AssertionError(f"{type(failure).__name__}: {failure}{report}")
+    finally:
+        if box:
+            box[0].stop()
+
+
+@functools.lru_cache(maxsize=None)
+def both_boots():
+    """Each boot's result (or failure), the two run at once on the parts made before them."""
+    parts()
+    scenarios = (sway_run, kmsdrm_run)
+    started = time.monotonic()
+    with concurrent.futures.ThreadPoolExecutor(len(scenarios)) as pool:
+        outcomes = dict(zip(scenarios, pool.map(run_guarded, scenarios)))
+    print(f"\nthe firmware board's two boots: {time.monotonic() - started:.0f} s side by side")
+    return outcomes
+
+
+class FirmwareBoardTest(unittest.TestCase):
+    def outcome(self, scenario):
+        result = both_boots()[scenario]
+        if isinstance(result, Exception):
+            self.fail(str(result))
+        return result
+
+    def assertChoseSdl2(self, result):
+        log = result["log"] or ""
+        self.assertIn(CHOSE_SDL2, log, "log.txt: " + log + result["board"].report())
+
+    def test_under_sway_the_sdl_2_program_is_played_to_a_name_and_the_static_one_is_unseen(self):
+        result = self.outcome(sway_run)
+        board = result["board"]
+        self.assertEqual(result["screen"], "640,480,32")
+        self.assertEqual(result["sway"], "answers")
+        self.assertChoseSdl2(result)
+        # The firmware has libGL.so.1: SDL 2 is left to load it.
+        self.assertNotIn(CHOSE_GLES, result["log"])
+        # No sound card: said once, and the game played in silence.
+        self.assertEqual(len(re.findall(r"^No sound: ", result["log"], re.M)), 1, result["log"])
+        self.assertEqual(result["status"], "0", board.report())
+        table = result["table"]
+        self.assertIsNotNone(table, board.report())
+        self.assertIn(TYPED_NAME, [name for _, name in table], table)
+        self.assertEqual(result["menu after name differs"], 0)
+        # The control: the static program ran and drew on the framebuffer, unseen.
+        self.assertIn("/dev/fb0", result["static holds"], board.report())
+        self.assertTrue(result["static drew"], board.report())
+        self.assertEqual(result["static seen"], 0, board.report())
+        self.assertEqual(result["static status"], "0", board.report())
+        print(f"\nunder sway: ready {result['ready']:.0f} s after power-on, title menu "
+              f"{result['title after']:.0f} s after the launch; table {table}; screens in "
+              f"{board.folder}")
+
+    def test_on_kmsdrm_the_sdl_2_program_is_heard_ignores_the_raw_pad_and_takes_the_hotkey(self):
+        result = self.outcome(kmsdrm_run)
+        board = result["board"]
+        self.assertEqual(result["screen"], "1280,720,32")
+        self.assertEqual(result["sound devices"], "1")
+        self.assertChoseSdl2(result)
+        self.assertIn(CHOSE_GLES, result["log"])
+        self.assertNotIn("No sound", result["log"])
+        # Three times as large, centred, black around.
+        self.assertEqual(result["title border"], 0, board.report())
+        # The stick inside its dead zone and the raw buttons move nothing.
+        self.assertTrue(stayed(result["before"], result["after drift"]), board.report())
+        self.assertEqual(result["gptokeyb left"], "0")
+        self.assertTrue(stayed(result["before"], result["after"]), board.report())
+        # gptokeyb's kill comes three seconds after its stop signal: the game ends before.
+        self.assertLess(result["gone after"] - (result["pkill after"] or 0.0), HOTKEY_KILL_S,
+                        board.report())
+        self.assertEqual(result["status"], "0", board.report())
+        table = result["table"]
+        self.assertIsNotNone(table, board.report())
+        self.assertEqual([name for _, name in table][-2:], ["XYZ", "QRS"], table)
+        (hops, hop_best), (falls, fall_best) = (result["effects"]["hop"],
+                                                result["effects"]["life-lost"])
+        print(f"\non KMSDRM: ready {result['ready']:.0f} s after power-on, title menu "
+              f"{result['title after']:.0f} s after the launch; "
+              f"{result['sound seconds']:.1f} s of sound, hop heard at {hops} s (likeness "
+              f"{hop_best:.3f}), fall at {falls} s (likeness {fall_best:.3f}); the game ended "
+              f"{result['gone after']:.2f} s after the hotkey; screens in {board.folder}")
+        self.assertEqual(len(hops), 1, hops)
+        self.assertEqual(len(falls), 1, falls)
+        self.assertLess(hops[0], falls[0])
+
+
+if __name__ == "__main__":
+    unittest.main()
