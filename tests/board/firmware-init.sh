@@ -2,14 +2,16 @@
 # The emulated firmware's start after its initramfs, on its own root: Debian's arm64
 # packages as a firmware that gives ports its own SDL 2 has them (SDL 2, Mesa's GL, sway,
 # seatd, udev, ALSA; no sdl12-compat, the port brings it), with busybox for what the
-# packages leave out. It mounts what a firmware mounts, starts udev for the input, display
-# and sound devices, unmutes the sound card, mounts the card at /roms, creates the device's
-# pad, and gives the display to ports as the kernel's command line says:
+# packages leave out; its root is read-only, as a firmware's system is. It mounts what a
+# firmware mounts, starts udev for the input, display and sound devices, unmutes the sound
+# card, mounts the card at /roms, creates the device's pad, and gives the display to ports
+# as the kernel's command line says:
 #   stepfall.display=sway     sway (as the player, uid 1000) on seatd's seat with no virtual
 #                             terminal bound to it (SEATD_VTBOUND=0), as a firmware whose
 #                             compositor keeps the display; ports get SDL_VIDEODRIVER=wayland
 #   stepfall.display=kmsdrm   no compositor: ports take the display themselves (KMSDRM)
-#   stepfall.gl=gles          no libGL.so.1, only GLES, as many firmwares have it
+#   stepfall.gl=gles          no libGL.so.1, only GLES, as many firmwares have it (taken
+#                             out by the initramfs, before the root is made read-only)
 #
 # Then the harness steers the board through the virtio console (/dev/hvc0), one command a
 # line: those of port-commands.sh, and
@@ -20,15 +22,14 @@
 #   game-display           whether the game runs, and which display devices it holds open
 #   framebuffer-sum        a checksum of what /dev/fb0 holds, shown or not
 #   stop-game              ends the game as a shutdown does (SIGTERM)
-#   start-gptokeyb NAME    gptokeyb started again for the program NAME, as its launcher did
 #   power-off              the card unmounted, then the power
 # What the harness checks comes back on the serial line, each line starting with "board:".
-export PATH=/usr/sbin:/usr/bin:/sbin:/bin:/board/busybox
-/bin/busybox mkdir -p /board/busybox
-/bin/busybox --install -s /board/busybox
-mount -t proc proc /proc
-mount -t sysfs sysfs /sys
-mount -t tmpfs -o mode=755 tmpfs /run
+export PATH=/usr/sbin:/usr/bin:/sbin:/bin:/run/busybox
+/bin/busybox mount -t proc proc /proc
+/bin/busybox mount -t sysfs sysfs /sys
+/bin/busybox mount -t tmpfs -o mode=755 tmpfs /run
+/bin/busybox mkdir -p /run/busybox
+/bin/busybox --install -s /run/busybox
 mount -t tmpfs tmpfs /tmp
 mkdir -p /dev/shm /dev/pts
 mount -t tmpfs tmpfs /dev/shm
@@ -62,10 +63,6 @@ echo "board: sound devices: ${cards:-0}"
 if [ "${cards:-0}" -gt 0 ]; then
   amixer -q sset Master 100% unmute
   amixer -q sset PCM 100% unmute
-fi
-
-if [ "$(setting gl)" = gles ]; then
-  rm -f /usr/lib/aarch64-linux-gnu/libGL.so.1* /usr/lib/aarch64-linux-gnu/libGLX*
 fi
 
 case "$(setting display)" in
@@ -129,13 +126,16 @@ firmware_command() {
       game=$(game_pid)
       [ -n "$game" ] && kill "$game"
       echo "board: game ${game:-none} told to stop" ;;
-    start-gptokeyb) start_gptokeyb "$2" && echo "board: gptokeyb started for $2" ;;
     power-off) power_off ;;
     *) board_command "$@" ;;
   esac
 }
 
 start_pad /board/virtual-pad
+# The console held open from before the harness is told to send: what comes while no one
+# has it open is lost.
+exec 3</dev/hvc0
+stty -F /dev/hvc0 -echo raw 2>/dev/null
 echo "board: ready"
 # The console's input ends whenever the harness lets go of it; the board waits for more.
 while :; do

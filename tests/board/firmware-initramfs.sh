@@ -22,6 +22,13 @@ mount -t ext4 /dev/vdb /newroot || echo "board: the firmware's root did not moun
 # writes past the boot).
 mkdir -p /newroot/board
 cp /board/* /newroot/board/
+# stepfall.gl=gles: a firmware with GLES but no libGL.so.1, as many have.
+if grep -q 'stepfall\.gl=gles' /proc/cmdline; then
+  rm -f /newroot/usr/lib/aarch64-linux-gnu/libGL.so.1* /newroot/usr/lib/aarch64-linux-gnu/libGLX*
+fi
+# As a firmware's system, the root is read-only from here on: what programs write goes to
+# /run, /tmp and the card.
+mount -o remount,ro /newroot
 umount /proc
 mount --move /dev /newroot/dev
 exec switch_root /newroot /bin/busybox sh /board/firmware-init.sh

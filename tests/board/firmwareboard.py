@@ -11,8 +11,8 @@ handheld's own power and volume keys, which its kernel gives as one: the harness
 presses them, but sway, like a firmware's compositor, starts with an input device (started
 with none, it notices gptokeyb's keyboard only at its first key, which is lost)."""
 from emulatedboard import BUILD, DIST, kernel_version, make_initramfs, named_path
-from portmasterboard import (HERE, PORT_ZIP_NAME, PortMasterBoard, cross_compile, make_port_card,
-                             portmaster_runtime)
+from portmasterboard import (HERE, PAD_BUTTON_FOR_KEY, PORT_ZIP_NAME, PortMasterBoard,
+                             cross_compile, make_port_card, portmaster_runtime)
 
 # The drivers the firmware's kernel has beyond Debian's built-in ones: the virtio disks
 # (the card and the root), console, GPU, keys and PCI; the root's ext4 and the checksum it asks
@@ -65,7 +65,8 @@ class FirmwareBoard(PortMasterBoard):
     def __init__(self, parts, name, screen, display="sway", gl="full", sound=False,
                  score_file=None):
         self.make_folder(name)
-        self.keys = None
+        # The player's keys come through gptokeyb, as the port's launcher starts it.
+        self.keys = PAD_BUTTON_FOR_KEY
         make_port_card(DIST / PORT_ZIP_NAME, self.card, score_file)
         self.commands_path = self.folder / "commands.sock"
         self.sound_path = self.folder / "sound.wav" if sound else None

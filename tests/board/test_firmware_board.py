@@ -2,17 +2,18 @@
 handheld whose firmware gives ports its own SDL 2 (firmwareboard.py): started through its
 launcher Stepfall.sh, which must choose the port's SDL 2 program there, played with the
 device's pad through gptokeyb as on the busybox board (test_portmaster_board.py, where the
-launcher chooses the static program). Two boots, side by side:
+launcher chooses the static program). Three boots, at once:
 
 - under sway on a 640 x 480 screen, its seat bound to no virtual terminal, with no sound
   card: the title menu, a level played, a name, the menu's quit, the table on the card,
   the choice and the one line about the sound in log.txt; then, as a control, the static
   program started by hand on the same board: it draws on /dev/fb0, but sway keeps the
   screen, and nothing of it is seen;
-- on KMSDRM with no compositor on a 1280 x 720 screen, with only GLES (no libGL.so.1) and
-  an Intel HDA sound card written to a WAV file: the title three times as large, a hop
-  and a fall heard in that order, the raw pad ignored once gptokeyb is stopped, then
-  gptokeyb started again and its hotkey exit, with the table kept.
+- on KMSDRM with no compositor on a 640 x 480 screen, with only GLES (no libGL.so.1) and
+  an Intel HDA sound card written to a WAV file: the title, a hop and a fall heard in that
+  order, then gptokeyb's hotkey exit, the table kept;
+- under sway on a 1280 x 720 screen: the title three times as large, the raw pad ignored
+  once gptokeyb is stopped, the game ended as a shutdown ends it, the table kept.
 
 Under emulation the SDL 2 program draws through Mesa's software GL, slowly (a frame takes
 a fifth to a third of a second, the title menu comes about half a minute after the
@@ -49,8 +50,6 @@ TITLE_TIMEOUT_S = 150
 # A level-1 platform sinks away within 130 passes, each a third of a second or so here,
 # then the fall's three seconds.
 FALL_TIMEOUT_S = 90
-# The pause after a fall lasts three seconds.
-FALL_PAUSE_S = 3.5
 # sway's background, the firmware's menu colour (firmware-init.sh).
 SWAY_BACKGROUND = (0x1d, 0x35, 0x57)
 # How long the static program is watched on sway's screen: it shows its first splash
@@ -150,17 +149,15 @@ def sway_run(parts, box):
 
 
 def kmsdrm_run(parts, box):
-    """On KMSDRM at 1280 x 720, GLES only, a sound card, a table on the card: the title three
-    times as large, a hop and a fall, the raw pad ignored, the hotkey exit."""
-    board, ready = boot(parts, box, "firmware-kmsdrm-1280x720-sound", WIDE_SCREEN,
-                        display="kmsdrm", gl="gles", sound=True, score_file=OLD_TABLE)
+    """On KMSDRM at 640 x 480, GLES only, a sound card, a table on the card: the title, a hop
+    and a fall heard in that order, then gptokeyb's hotkey exit, the table kept."""
+    board, ready = boot(parts, box, "firmware-kmsdrm-640x480-sound", SCREEN, display="kmsdrm",
+                        gl="gles", sound=True, score_file=OLD_TABLE)
     result = {"board": board, "ready": ready}
     result["screen"] = serial_value(board, r"board: screen (\S+)")
     result["sound devices"] = serial_value(board, r"board: sound devices: (\d+)")
     title = desktop(OLD_TABLE)[2]
     player, result["title after"] = launch_to_title(board, title)
-    with Image.open(board.last_dump) as screen:
-        result["title border"] = border_pixels(screen.convert("RGB"))
     # A hop once the start's sound has ended, onto a platform without a bonus, so that the
     # hop's own sound is heard alone; then the platform sinks away under the player.
     picture, key, title = player.game_with_safe_neighbour(title, quiet=True)
@@ -168,16 +165,41 @@ def kmsdrm_run(parts, box):
     start = player_position(picture)
     player.hop(key, picture)
     board.keep_as("hop")
-    picture, _, _ = player.wait_for(lambda p: player.is_at(p, start), FALL_TIMEOUT_S, "fall",
-                                    "fall")
+    player.wait_for(lambda p: player.is_at(p, start), FALL_TIMEOUT_S, "fall", "fall")
     board.keep_as("after-fall")
-    # The fall's pause passes over any input; the raw presses come once it is over.
-    time.sleep(FALL_PAUSE_S)
-    picture = player.look("after-fall-pause")[0]
+    # Back in play on the board laid again: gptokeyb's hotkey exit.
+    board.tell("hotkey-exit")
+    result["gone after"] = float(serial_value(board, r"board: game gone ([\d.]+) s after"))
+    signalled = re.search(r"board: pkill seen ([\d.]+) s after", board.serial())
+    result["pkill after"] = float(signalled.group(1)) if signalled else None
+    result["status"] = wait_for_launcher_end(board)
+    result["log"] = card_file(board.card, "log.txt", CARD_FOLDER)
+    power_off(board)
+    result["table"] = read_table(card_file(board.card, "data.dat", CARD_FOLDER))
+    heard = board_sound(board.sound_path)
+    result["sound seconds"] = len(heard) / 44100
+    result["effects"] = {name: effect_starts(heard, effect_sound(ROOT / "Sounds" / f"{name}.wav"))
+                         for name in ("hop", "life-lost")}
+    return result
 
-    # The board laid again: the left stick a little off its centre, then gptokeyb stopped
-    # and every raw button pressed; a hop up or right would land on a whole platform.
-    before = player_position(picture)
+
+def wide_sway_run(parts, box):
+    """Under sway at 1280 x 720 with a table on the card: the title three times as large, a
+    game, the raw pad ignored once gptokeyb is stopped, the game ended as a shutdown ends
+    it, the table kept."""
+    board, ready = boot(parts, box, "firmware-sway-1280x720", WIDE_SCREEN, display="sway",
+                        score_file=OLD_TABLE)
+    result = {"board": board, "ready": ready}
+    result["screen"] = serial_value(board, r"board: screen (\S+)")
+    title = desktop(OLD_TABLE)[2]
+    player, result["title after"] = launch_to_title(board, title)
+    with Image.open(board.last_dump) as screen:
+        result["title border"] = border_pixels(screen.convert("RGB"))
+    # The left stick a little off its centre, then gptokeyb stopped and every raw button
+    # pressed; a hop would land on a platform that is there.
+    picture, _, _ = player.game_with_safe_neighbour(title)
+    board.keep_as("play")
+    result["before"] = player_position(picture)
     for direction in STICK_DIRECTIONS:
         board.tilt(direction, STICK_DRIFT)
     board.wait_for_serial(rf"pad: tilt {STICK_DIRECTIONS[-1]} ", END_TIMEOUT_S)
@@ -193,24 +215,14 @@ def kmsdrm_run(parts, box):
     time.sleep(RAW_SETTLE_S)
     picture = player.look("after-raw-presses")[0]
     board.keep_as("after-raw-presses")
-    result["before"] = before
     result["after"] = player_position(picture) if is_play(picture) else None
 
-    # gptokeyb again, as the launcher started it, and its hotkey exit.
-    board.tell(f"start-gptokeyb {SDL2_PROGRAM}")
-    board.wait_for_serial(rf"board: gptokeyb started for {SDL2_PROGRAM}", END_TIMEOUT_S)
-    board.tell("hotkey-exit")
-    result["gone after"] = float(serial_value(board, r"board: game gone ([\d.]+) s after"))
-    signalled = re.search(r"board: pkill seen ([\d.]+) s after", board.serial())
-    result["pkill after"] = float(signalled.group(1)) if signalled else None
+    # The game ended as a shutdown ends it.
+    board.tell("stop-game")
     result["status"] = wait_for_launcher_end(board)
     result["log"] = card_file(board.card, "log.txt", CARD_FOLDER)
     power_off(board)
     result["table"] = read_table(card_file(board.card, "data.dat", CARD_FOLDER))
-    heard = board_sound(board.sound_path)
-    result["sound seconds"] = len(heard) / 44100
-    result["effects"] = {name: effect_starts(heard, effect_sound(ROOT / "Sounds" / f"{name}.wav"))
-                         for name in ("hop", "life-lost")}
     return result
 
 
@@ -234,20 +246,21 @@ def run_guarded(scenario):
 
 
 @functools.lru_cache(maxsize=None)
-def both_boots():
-    """Each boot's result (or failure), the two run at once on the parts made before them."""
+def all_boots():
+    """Each boot's result (or failure), the three run at once on the parts made before them:
+    each emulator keeps one processor busy, and the machine's two are kept busy to the end."""
     parts()
-    scenarios = (sway_run, kmsdrm_run)
+    scenarios = (sway_run, kmsdrm_run, wide_sway_run)
     started = time.monotonic()
     with concurrent.futures.ThreadPoolExecutor(len(scenarios)) as pool:
         outcomes = dict(zip(scenarios, pool.map(run_guarded, scenarios)))
-    print(f"\nthe firmware board's two boots: {time.monotonic() - started:.0f} s side by side")
+    print(f"\nthe firmware board's three boots: {time.monotonic() - started:.0f} s, at once")
     return outcomes
 
 
 class FirmwareBoardTest(unittest.TestCase):
     def outcome(self, scenario):
-        result = both_boots()[scenario]
+        result = all_boots()[scenario]
         if isinstance(result, Exception):
             self.fail(str(result))
         return result
@@ -280,20 +293,14 @@ class FirmwareBoardTest(unittest.TestCase):
               f"{result['title after']:.0f} s after the launch; table {table}; screens in "
               f"{board.folder}")
 
-    def test_on_kmsdrm_the_sdl_2_program_is_heard_ignores_the_raw_pad_and_takes_the_hotkey(self):
+    def test_on_kmsdrm_with_gles_only_the_sdl_2_program_is_heard_and_takes_the_hotkey(self):
         result = self.outcome(kmsdrm_run)
         board = result["board"]
-        self.assertEqual(result["screen"], "1280,720,32")
+        self.assertEqual(result["screen"], "640,480,32")
         self.assertEqual(result["sound devices"], "1")
         self.assertChoseSdl2(result)
         self.assertIn(CHOSE_GLES, result["log"])
         self.assertNotIn("No sound", result["log"])
-        # Three times as large, centred, black around.
-        self.assertEqual(result["title border"], 0, board.report())
-        # The stick inside its dead zone and the raw buttons move nothing.
-        self.assertTrue(stayed(result["before"], result["after drift"]), board.report())
-        self.assertEqual(result["gptokeyb left"], "0")
-        self.assertTrue(stayed(result["before"], result["after"]), board.report())
         # gptokeyb's kill comes three seconds after its stop signal: the game ends before.
         self.assertLess(result["gone after"] - (result["pkill after"] or 0.0), HOTKEY_KILL_S,
                         board.report())
@@ -308,9 +315,28 @@ class FirmwareBoardTest(unittest.TestCase):
               f"{result['sound seconds']:.1f} s of sound, hop heard at {hops} s (likeness "
               f"{hop_best:.3f}), fall at {falls} s (likeness {fall_best:.3f}); the game ended "
               f"{result['gone after']:.2f} s after the hotkey; screens in {board.folder}")
+        # One hop, then the fall from the platform it reached.
         self.assertEqual(len(hops), 1, hops)
         self.assertEqual(len(falls), 1, falls)
         self.assertLess(hops[0], falls[0])
+
+    def test_under_sway_on_a_wide_screen_the_picture_is_three_times_and_the_raw_pad_ignored(self):
+        result = self.outcome(wide_sway_run)
+        board = result["board"]
+        self.assertEqual(result["screen"], "1280,720,32")
+        self.assertChoseSdl2(result)
+        # Three times as large, centred, black around.
+        self.assertEqual(result["title border"], 0, board.report())
+        # The stick inside its dead zone and the raw buttons move nothing.
+        self.assertTrue(stayed(result["before"], result["after drift"]), board.report())
+        self.assertEqual(result["gptokeyb left"], "0")
+        self.assertTrue(stayed(result["before"], result["after"]), board.report())
+        self.assertEqual(result["status"], "0", board.report())
+        table = result["table"]
+        self.assertIsNotNone(table, board.report())
+        self.assertEqual([name for _, name in table][-2:], ["XYZ", "QRS"], table)
+        print(f"\nunder sway at 1280 x 720: title menu {result['title after']:.0f} s after the "
+              f"launch; the card holds {table}; screens in {board.folder}")
 
 
 if __name__ == "__main__":
