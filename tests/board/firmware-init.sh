@@ -19,8 +19,10 @@
 #                          firmware's menu starts it; "board: launcher ended with status N"
 #   launch program:NAME    one of the port's programs by hand from its folder, as from a
 #                          shell; "board: program NAME ended with status N"
+#   launch fbcon-program:NAME  the same with no video driver named to SDL, which a static
+#                          program's SDL 1.2 then takes as its framebuffer's
 #   game-display           whether the game runs, and which display devices it holds open
-#   framebuffer-sum        a checksum of what /dev/fb0 holds, shown or not
+#   keep-framebuffer NAME  what /dev/fb0 holds, shown or not, copied to the card's NAME.raw
 #   stop-game              ends the game as a shutdown does (SIGTERM)
 #   power-off              the card unmounted, then the power
 # What the harness checks comes back on the serial line, each line starting with "board:".
@@ -99,9 +101,12 @@ launch() {
   case "$1" in
     port)
       setsid -c bash -c './Stepfall.sh; echo "board: launcher ended with status $?"' </dev/tty1 & ;;
-    program:*)
-      program=${1#program:}
-      setsid -c bash -c "cd stepfall && ./$program; echo \"board: program $program ended with status \$?\"" \
+    program:* | fbcon-program:*)
+      program=${1#*program:}
+      video=
+      [ "${1%%:*}" = fbcon-program ] && video="-u SDL_VIDEODRIVER"
+      # shellcheck disable=SC2086 # video is empty or two words
+      setsid -c env $video bash -c "cd stepfall && ./$program; echo \"board: program $program ended with status \$?\"" \
         </dev/tty1 & ;;
     *) echo "board: nothing to launch as $1" ;;
   esac
@@ -121,7 +126,7 @@ firmware_command() {
     game-display)
       game=$(game_pid)
       echo "board: game ${game:-none} holds display: $(devices_held "$game" '/dev/(fb|dri/)')" ;;
-    framebuffer-sum) echo "board: framebuffer sum $(md5sum </dev/fb0 | cut -c1-32)" ;;
+    keep-framebuffer) cat /dev/fb0 >"/roms/$2.raw" && sync && echo "board: framebuffer kept as $2" ;;
     stop-game)
       game=$(game_pid)
       [ -n "$game" ] && kill "$game"

@@ -23,16 +23,19 @@ make test-handheld-system runs these after building the zips and the desktop pro
 import concurrent.futures
 import functools
 import re
+import subprocess
 import time
 import unittest
 
 from PIL import Image
 
-from emulatedboard import ROOT, board_sound, card_file, differing_pixels, effect_sound, effect_starts
+from emulatedboard import (ROOT, board_sound, card_file, differing_pixels, effect_sound,
+                           effect_starts, game_picture)
 from firmwareboard import FirmwareBoard, FirmwareParts
 from portmasterboard import PORT_FOLDER, PORTS
-from test_handheld_system import (END_TIMEOUT_S, NEXT_SCREEN_TIMEOUT_S, TYPED_NAME, Player,
-                                  desktop, is_play, player_position, read_table)
+from test_handheld_system import (BOARD_ROWS, END_TIMEOUT_S, LEVEL_ATTEMPTS, NEXT_SCREEN_TIMEOUT_S,
+                                  START_SOUND_S, TYPED_NAME, Player, desktop, holds_bonus,
+                                  is_play, platform_widths, player_position, read_table)
 from test_portmaster_board import (HOTKEY_KILL_S, OLD_TABLE, RAW_PRESS_INTERVAL_S, RAW_PRESSES,
                                    RAW_SETTLE_S, STICK_DIRECTIONS, STICK_DRIFT, border_pixels,
                                    play_to_level_two, serial_value, stayed)
@@ -47,15 +50,22 @@ READY_TIMEOUT_S = 120
 # From the launch to the title menu: the SDL 2 program's first frames compile Mesa's
 # software shaders (about 30 s here).
 TITLE_TIMEOUT_S = 150
-# A level-1 platform sinks away within 130 passes, each a third of a second or so here,
-# then the fall's three seconds.
-FALL_TIMEOUT_S = 90
+# A level-1 platform sinks away within 130 passes, each up to two thirds of a second here
+# with three boards on two processors, then the fall's three seconds.
+FALL_TIMEOUT_S = 150
+# How often the SDL 2 program's screen is looked at while waiting.
+SDL2_POLL_S = 1.0
+# The sound's hop is onto the narrowest neighbour at least this wide (in pixels across its
+# middle row), so that the fall comes soon: a platform narrows by a few pixels every 13
+# passes, and the hop lands and is seen within a few.
+LANDING_WIDTH = 14
 # sway's background, the firmware's menu colour (firmware-init.sh).
 SWAY_BACKGROUND = (0x1d, 0x35, 0x57)
-# How long the static program is watched on sway's screen: it shows its first splash
-# within four seconds of its start on the busybox board.
-STATIC_WATCH_S = 10
-STATIC_LOOKS = 5
+# How long the static program is watched on sway's screen, looking at the screen and at
+# the framebuffer each time: it shows its first splash within four seconds of its start on
+# the busybox board.
+STATIC_WATCH_S = 12
+STATIC_LOOKS = 4
 # The launcher's lines in log.txt for the two programs, and for GLES.
 CHOSE_SDL2 = f"Stepfall: {SDL2_PROGRAM}, on the firmware's SDL 2"
 CHOSE_GLES = "SDL 2 draws through libGLESv2.so.2"
@@ -79,23 +89,55 @@ def boot(parts, box, name, screen, **options):
     return board, time.monotonic() - board.started
 
 
+class SdlTwoPlayer(Player):
+    """A player of the SDL 2 program, which shows a frame every third of a second or so
+    here: its screen is looked at less often, which leaves the emulators more of the
+    machine."""
+
+    poll_s = SDL2_POLL_S
+
+
 def launch_to_title(board, title):
     """The port's launcher started, and the title menu waited for: (the player, seconds from
     the launch to the title menu)."""
     board.tell("launch port")
     launched = time.monotonic()
-    player = Player(board)
+    player = SdlTwoPlayer(board)
     shown = player.wait_for_screen(title, TITLE_TIMEOUT_S, "title-menu")
     board.keep_as("title-menu")
     return player, shown - launched
 
 
-def framebuffer_sum(board, nth):
-    """A checksum of what the framebuffer holds now, the nth asked for in this boot."""
-    board.tell("framebuffer-sum")
-    pattern = r"board: framebuffer sum (\w+)"
-    board.wait_for_serial(r"(?s)" + r".*".join([pattern] * nth), END_TIMEOUT_S)
-    return re.findall(pattern, board.serial())[nth - 1]
+def game_with_sinking_neighbour(player, title):
+    """A game whose start has a neighbour without a bonus that sinks away soonest of those a
+    hop surely lands on: (its frame once the start's sound has ended, the key that hops
+    there, the title menu as it now stands). A game with none is left for a new one."""
+    for _ in range(LEVEL_ATTEMPTS):
+        player.start_game()
+        time.sleep(START_SOUND_S)
+        picture, _ = player.look("play")
+        widths = platform_widths(picture)
+        neighbours = {key: widths[cell] for key, cell in (("right", (BOARD_ROWS - 1, 1)),
+                                                           ("up", (BOARD_ROWS - 2, 0)))
+                      if widths[cell] >= LANDING_WIDTH and not holds_bonus(picture, *cell)}
+        if neighbours:
+            return picture, min(neighbours, key=neighbours.get), title
+        title = player.leave_game(title)
+    raise AssertionError(f"{player.board.name}: no game had a neighbour to hop to")
+
+
+def card_bytes(card, name):
+    """A file at the top of the card, as bytes."""
+    return subprocess.run(["mcopy", "-n", "-i", str(card), f"::/{name}", "-"], check=True,
+                          capture_output=True).stdout
+
+
+def shows_a_first_screen(framebuffer, size, screens):
+    """Whether a 32-bit framebuffer's contents show one of these screens of the game (its
+    splash screens and title menu), enlarged as the static program enlarges them."""
+    picture = Image.frombytes("RGB", size, framebuffer[:size[0] * size[1] * 4], "raw", "BGRX")
+    shown, _ = game_picture(picture)
+    return any(differing_pixels(shown, screen) == 0 for screen in screens)
 
 
 def background_only(picture):
@@ -125,26 +167,32 @@ def sway_run(parts, box):
     result["status"] = wait_for_launcher_end(board)
     result["log"] = card_file(board.card, "log.txt", CARD_FOLDER)
 
-    # The control: the static program draws on the framebuffer, which sway never shows.
-    before = framebuffer_sum(board, 1)
-    board.tell(f"launch program:{STATIC_PROGRAM}")
+    # The control: the static program, with no video driver named, draws on the
+    # framebuffer, which sway never shows.
+    board.tell(f"launch fbcon-program:{STATIC_PROGRAM}")
     seen = 0
     for look in range(STATIC_LOOKS):
         time.sleep(STATIC_WATCH_S / STATIC_LOOKS)
         seen = max(seen, background_only(board.screendump("static-program")))
+        board.tell(f"keep-framebuffer framebuffer-{look}")
+        board.wait_for_serial(rf"board: framebuffer kept as framebuffer-{look}\b", END_TIMEOUT_S)
     board.keep_as("static-program")
     board.tell("game-display")
     result["static holds"] = serial_value(board, r"board: game \S+ holds display: ([^\n]*)")
-    result["static drew"] = framebuffer_sum(board, 2) != before
     result["static seen"] = seen
     board.tell("stop-game")
     result["static status"] = serial_value(
         board, rf"board: program {STATIC_PROGRAM} ended with status (\d+)")
     power_off(board)
     result["table"] = read_table(card_file(board.card, "data.dat", CARD_FOLDER))
+    score_file = None
     if result["table"] is not None:
         score_file = "".join(f"{score}\n{name}\n" for score, name in result["table"])
         result["menu after name differs"] = differing_pixels(menu_after, desktop(score_file)[2])
+    # What the static program drew: one of its first screens, whole, in the framebuffer.
+    result["static drew"] = [shows_a_first_screen(card_bytes(board.card, f"framebuffer-{look}.raw"),
+                                                  SCREEN, desktop(score_file))
+                             for look in range(STATIC_LOOKS)]
     return result
 
 
@@ -160,7 +208,7 @@ def kmsdrm_run(parts, box):
     player, result["title after"] = launch_to_title(board, title)
     # A hop once the start's sound has ended, onto a platform without a bonus, so that the
     # hop's own sound is heard alone; then the platform sinks away under the player.
-    picture, key, title = player.game_with_safe_neighbour(title, quiet=True)
+    picture, key, title = game_with_sinking_neighbour(player, title)
     board.keep_as("play")
     start = player_position(picture)
     player.hop(key, picture)
@@ -284,9 +332,10 @@ class FirmwareBoardTest(unittest.TestCase):
         self.assertIsNotNone(table, board.report())
         self.assertIn(TYPED_NAME, [name for _, name in table], table)
         self.assertEqual(result["menu after name differs"], 0)
-        # The control: the static program ran and drew on the framebuffer, unseen.
+        # The control: the static program ran and drew its screens on the framebuffer,
+        # and none of it was seen.
         self.assertIn("/dev/fb0", result["static holds"], board.report())
-        self.assertTrue(result["static drew"], board.report())
+        self.assertTrue(any(result["static drew"]), board.report())
         self.assertEqual(result["static seen"], 0, board.report())
         self.assertEqual(result["static status"], "0", board.report())
         print(f"\nunder sway: ready {result['ready']:.0f} s after power-on, title menu "

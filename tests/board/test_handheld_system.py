@@ -174,6 +174,9 @@ def read_table(text):
 class Player:
     """Watches one board's screen and plays on it through the emulated keyboard."""
 
+    # How often the screen is looked at while waiting for something on it.
+    poll_s = POLL_S
+
     def __init__(self, board):
         self.board = board
 
@@ -189,7 +192,7 @@ class Player:
                 return picture, sharp, time.monotonic()
             if time.monotonic() > deadline:
                 raise AssertionError(f"{self.board.name}: no {what} within {timeout} s")
-            time.sleep(POLL_S)
+            time.sleep(self.poll_s)
 
     def wait_for_screen(self, expected, timeout, what):
         picture, sharp, when = self.wait_for(

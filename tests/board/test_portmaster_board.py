@@ -262,6 +262,9 @@ class PortMasterBoardTest(unittest.TestCase):
         self.assertTrue(all(name in (TYPED_NAME, STARTING_NAME) for _, name in table), table)
         self.assertEqual(result["menu after name differs"], 0)
         self.assertTrue(result["log"], "no log.txt in the port's folder" + board.report())
+        # This board's firmware gives ports no SDL 2 with EGL: the launcher runs the static
+        # program, and says so.
+        self.assertIn("Stepfall: stepfall.aarch64, the self-contained program", result["log"])
         print(f"\nport at 640 x 480 with {parts().runtime}: table {table}; "
               f"screens in {board.folder}")
 
