@@ -329,7 +329,11 @@ run-test-arm:
 # aarch64 handheld: qemu's virt board (Cortex-A53) with Debian's arm64 kernel and a virtio
 # GPU at 640 x 480 and 1280 x 720, started through its launcher with PortMaster's runtime
 # (its own from PORTMASTER_DIR, else the project's stand-ins) and played with a virtual pad,
-# and its armhf program on the same 64-bit kernel (tests/board/test_portmaster_board.py).
+# and its armhf program on the same 64-bit kernel (tests/board/test_portmaster_board.py);
+# and on the same board with a firmware that gives ports its own SDL 2 (sway or KMSDRM,
+# Mesa's software GL, ALSA on an Intel HDA card), where the launcher runs the port's SDL 2
+# program (tests/board/test_firmware_board.py). The firmware is Debian's arm64 packages
+# made into an ext4 image in the cache once (scripts/make-firmware-root).
 HANDHELD_SYSTEM_PACKAGES := linux-image-armmp busybox-static linux-headers-armmp linux-source
 HANDHELD_SYSTEM_TEST_ENV := STEPFALL_SYSTEM_ROOT=$(HANDHELD_SYSTEM_ROOT) \
 	STEPFALL_SOUND_DRIVER_DIR=$(HANDHELD_SOUND_DRIVER_DIR) \
