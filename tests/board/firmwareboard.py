@@ -59,7 +59,7 @@ class FirmwareBoard(PortMasterBoard):
     board has a sound card (then qemu writes what it plays to sound.wav)."""
 
     # The SDL 2 program draws through Mesa's software GL under emulation: its title menu
-    # takes about 20 s, a frame 210 to 350 ms.
+    # takes 30 to 50 s, a pass a sixth to two thirds of a second.
     LIFETIME_S = 900
 
     def __init__(self, parts, name, screen, display="sway", gl="full", sound=False,
@@ -70,24 +70,11 @@ class FirmwareBoard(PortMasterBoard):
         make_port_card(DIST / PORT_ZIP_NAME, self.card, score_file)
         self.commands_path = self.folder / "commands.sock"
         self.sound_path = self.folder / "sound.wav" if sound else None
-        width, height = screen
-        command = [
-            "qemu-system-aarch64", "-M", "virt", "-cpu", "cortex-a53", "-m", "1024",
-            "-display", "none", "-nic", "none",
-            "-kernel", str(parts.kernel), "-initrd", str(parts.initramfs),
-            "-append", f"console=ttyAMA0 stepfall.display={display} stepfall.gl={gl}",
-            # The card is the first disk, the firmware's root the second.
-            "-drive", f"if=virtio,format=raw,file={self.card}",
-            "-drive", f"if=virtio,format=raw,file={parts.image},snapshot=on",
-            "-device", f"virtio-gpu-pci,xres={width},yres={height}",
-            "-device", "virtio-keyboard-pci",
-            "-device", "virtio-serial-pci",
-            "-chardev", f"socket,id=commands,path={self.commands_path},server=on,wait=off",
-            "-device", "virtconsole,chardev=commands",
-            "-serial", f"file:{self.serial_path}",
-            "-monitor", f"unix:{self.monitor_path},server=on,wait=off",
-            "-no-reboot",
-        ]
+        # The firmware's root is the second disk; a keyboard stands for the device's keys.
+        command = self.qemu_command(
+            parts, screen, 1024, f"stepfall.display={display} stepfall.gl={gl}",
+            ["-drive", f"if=virtio,format=raw,file={parts.image},snapshot=on",
+             "-device", "virtio-keyboard-pci"])
         if sound:
             command += ["-audiodev", f"wav,id=board-sound,path={self.sound_path}",
                         "-device", "intel-hda", "-device", "hda-duplex,audiodev=board-sound"]

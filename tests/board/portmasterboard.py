@@ -7,6 +7,7 @@ folder the Makefile names (PORTMASTER_DIR) holds them, and the project's stand-i
 (portmaster-standins/) everywhere else. The device's pad is a uinput gamepad in the guest
 (virtual-pad.c), pressed through the board's virtio console; screendumps come through
 qemu's monitor, as on the ARM board of emulatedboard.py, whose parts this board shares."""
+import concurrent.futures
 import functools
 import pathlib
 import shutil
@@ -154,6 +155,27 @@ def shared_libraries(root, names, found=None):
     return found
 
 
+def run_guarded(scenario, parts):
+    """The scenario's result on a board of these parts, or its failure with the board's
+    screen and serial log; the board is stopped whatever happens."""
+    box = []
+    try:
+        return scenario(parts, box)
+    except Exception as failure:  # reported with the board's last screendump and serial log
+        report = box[0].report() if box else ""
+        return AssertionError(f"{type(failure).__name__}: {failure}{report}")
+    finally:
+        if box:
+            box[0].stop()
+
+
+def boots_at_once(parts, scenarios):
+    """Each scenario's result (or failure), the boots run at once on these parts."""
+    with concurrent.futures.ThreadPoolExecutor(len(scenarios)) as pool:
+        return dict(zip(scenarios, pool.map(lambda scenario: run_guarded(scenario, parts),
+                                            scenarios)))
+
+
 class PortMasterParts:
     """The kernel, the virtual pad, PortMaster's runtime and the initramfs of the aarch64
     board, made once per run in the build folder."""
@@ -222,14 +244,25 @@ class PortMasterBoard(Board):
         self.keys = keys
         make_port_card(DIST / PORT_ZIP_NAME, self.card, score_file)
         self.commands_path = self.folder / "commands.sock"
+        command = self.qemu_command(parts, screen, 512, f"stepfall.launch={launch}"
+                                    + (f" stepfall.after={after}" if after else ""))
+        self.commands = None
+        self.start(command)
+        self.connect_commands()
+
+    def qemu_command(self, parts, screen, memory_mb, settings, devices=()):
+        """qemu's command for this boot of the aarch64 handheld: its kernel and initramfs,
+        the card as its first disk, the virtio GPU at the screen's size, the console the
+        harness steers it through, the serial line into a file, the monitor on a socket;
+        the settings on the kernel's command line, and other devices."""
         width, height = screen
-        command = [
-            "qemu-system-aarch64", "-M", "virt", "-cpu", "cortex-a53", "-m", "512",
+        return [
+            "qemu-system-aarch64", "-M", "virt", "-cpu", "cortex-a53", "-m", str(memory_mb),
             "-display", "none", "-nic", "none",
             "-kernel", str(parts.kernel), "-initrd", str(parts.initramfs),
-            "-append", f"console=ttyAMA0 stepfall.launch={launch}"
-                       + (f" stepfall.after={after}" if after else ""),
+            "-append", f"console=ttyAMA0 {settings}",
             "-drive", f"if=virtio,format=raw,file={self.card}",
+            *devices,
             "-device", f"virtio-gpu-pci,xres={width},yres={height}",
             "-device", "virtio-serial-pci",
             "-chardev", f"socket,id=commands,path={self.commands_path},server=on,wait=off",
@@ -238,9 +271,6 @@ class PortMasterBoard(Board):
             "-monitor", f"unix:{self.monitor_path},server=on,wait=off",
             "-no-reboot",
         ]
-        self.commands = None
-        self.start(command)
-        self.connect_commands()
 
     def connect_commands(self):
         deadline = time.monotonic() + 30

@@ -20,7 +20,6 @@ a fifth to a third of a second, the title menu comes about half a minute after t
 launch); the waits below allow for it.
 
 make test-handheld-system runs these after building the zips and the desktop program."""
-import concurrent.futures
 import functools
 import re
 import subprocess
@@ -32,7 +31,7 @@ from PIL import Image
 from emulatedboard import (ROOT, board_sound, card_file, differing_pixels, effect_sound,
                            effect_starts, game_picture)
 from firmwareboard import FirmwareBoard, FirmwareParts
-from portmasterboard import PORT_FOLDER, PORTS
+from portmasterboard import PORT_FOLDER, PORTS, boots_at_once
 from test_handheld_system import (BOARD_ROWS, END_TIMEOUT_S, LEVEL_ATTEMPTS, NEXT_SCREEN_TIMEOUT_S,
                                   START_SOUND_S, TYPED_NAME, Player, desktop, holds_bonus,
                                   is_play, platform_widths, player_position, read_table)
@@ -279,29 +278,13 @@ def parts():
     return FirmwareParts()
 
 
-def run_guarded(scenario):
-    """The scenario's result, or its failure with the board's screen and serial log; the
-    board is stopped whatever happens."""
-    box = []
-    try:
-        return scenario(parts(), box)
-    except Exception as failure:  # reported with the board's last screendump and serial log
-        report = box[0].report() if box else ""
-        return AssertionError(f"{type(failure).__name__}: {failure}{report}")
-    finally:
-        if box:
-            box[0].stop()
-
-
 @functools.lru_cache(maxsize=None)
 def all_boots():
     """Each boot's result (or failure), the three run at once on the parts made before them:
     each emulator keeps one processor busy, and the machine's two are kept busy to the end."""
-    parts()
-    scenarios = (sway_run, kmsdrm_run, wide_sway_run)
+    made = parts()
     started = time.monotonic()
-    with concurrent.futures.ThreadPoolExecutor(len(scenarios)) as pool:
-        outcomes = dict(zip(scenarios, pool.map(run_guarded, scenarios)))
+    outcomes = boots_at_once(made, (sway_run, kmsdrm_run, wide_sway_run))
     print(f"\nthe firmware board's three boots: {time.monotonic() - started:.0f} s, at once")
     return outcomes
 

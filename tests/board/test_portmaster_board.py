@@ -7,7 +7,6 @@ project's stand-ins (portmaster-standins/) everywhere else: the same boots run w
 portmasterboard.py holds the board. The boots run two at a time, side by side.
 
 make test-handheld-system runs these after building the zips and the desktop program."""
-import concurrent.futures
 import functools
 import re
 import time
@@ -17,7 +16,8 @@ from PIL import Image
 
 from emulatedboard import GAME_HEIGHT, GAME_WIDTH, card_file, card_listing, differing_pixels
 from portmasterboard import (GP2X_BUTTON_FOR_KEY, PORTS, PORT_FOLDER, DIST, PORT_ZIP_NAME,
-                             STICK_FOR_KEY, PortMasterBoard, PortMasterParts, port_programs)
+                             STICK_FOR_KEY, PortMasterBoard, PortMasterParts, boots_at_once,
+                             port_programs)
 from test_handheld_system import (END_TIMEOUT_S, GAME_START_TIMEOUT_S, NEXT_SCREEN_TIMEOUT_S,
                                   TYPED_NAME, desktop, is_play, player_position, read_table,
                                   wait_for_title)
@@ -211,27 +211,11 @@ def parts():
     return PortMasterParts()
 
 
-def run_guarded(scenario):
-    """The scenario's result, or its failure with the board's screen and serial log; the
-    board is stopped whatever happens."""
-    box = []
-    try:
-        return scenario(parts(), box)
-    except Exception as failure:  # reported with the board's last screendump and serial log
-        report = box[0].report() if box else ""
-        return AssertionError(f"{type(failure).__name__}: {failure}{report}")
-    finally:
-        if box:
-            box[0].stop()
-
-
 @functools.lru_cache(maxsize=None)
 def side_by_side(*scenarios):
     """Each scenario's result (or failure), the boots run at once on the parts made
     before them."""
-    parts()
-    with concurrent.futures.ThreadPoolExecutor(len(scenarios)) as pool:
-        return dict(zip(scenarios, pool.map(run_guarded, scenarios)))
+    return boots_at_once(parts(), scenarios)
 
 
 class PortMasterBoardTest(unittest.TestCase):
