@@ -73,6 +73,9 @@ bool due(Uint32 dueMs, Uint32 nowMs) {
 
 void PadKeys::start(const PadHeld& held) {
     keysHeld(held, held_);
+    for (bool& repeating : repeating_) {
+        repeating = false;
+    }
 }
 
 KeyChanges PadKeys::look(const PadHeld& held, Uint32 nowMs) {
@@ -80,11 +83,11 @@ KeyChanges PadKeys::look(const PadHeld& held, Uint32 nowMs) {
     keysHeld(held, now);
     KeyChanges changes;
     for (int key = 0; key < kPadKeyCount; ++key) {
-        const bool repeats = key < kRepeatingKeys;
         if (now[key] != held_[key]) {
             add(changes, key, now[key]);
+            repeating_[key] = now[key] && key < kRepeatingKeys;
             nextRepeatMs_[key] = nowMs + kKeyRepeatDelayMs;
-        } else if (now[key] && repeats) {
+        } else if (now[key] && repeating_[key]) {
             int repeated = 0;
             while (due(nextRepeatMs_[key], nowMs) && repeated < kMostRepeatsPerLook) {
                 add(changes, key, true);

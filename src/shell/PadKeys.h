@@ -34,12 +34,15 @@ struct KeyChanges {
 // kKeyRepeatIntervalMs.
 class PadKeys {
 public:
-    // What is held when the pads are opened counts as held already: no press comes of it.
+    // What is held when the pads are opened counts as held already: no press comes of it,
+    // nor any repeat.
     void start(const PadHeld& held);
     // The changes since the last look, at nowMs (SDL_GetTicks).
     KeyChanges look(const PadHeld& held, Uint32 nowMs);
 
 private:
     bool held_[kPadKeyCount] = {};
+    // Only a direction pressed while the pads were looked at repeats.
+    bool repeating_[kPadKeyCount] = {};
     Uint32 nextRepeatMs_[kPadKeyCount] = {};
 };

@@ -42,6 +42,7 @@ constexpr Uint16 kGameControllerAxes = 6;
 struct Sdl2 {
     void* library = nullptr;
     int (*initSubSystem)(Uint32 flags) = nullptr;
+    void (*quitSubSystem)(Uint32 flags) = nullptr;
     int (*attachVirtualEx)(const VirtualJoystickDesc* desc) = nullptr;
     void* (*joystickOpen)(int index) = nullptr;
     int (*setVirtualButton)(void* joystick, int button, Uint8 value) = nullptr;
@@ -52,6 +53,7 @@ struct Sdl2 {
     bool find() {
         library = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_NOLOAD);
         return library != nullptr && found(initSubSystem, "SDL_InitSubSystem") &&
+               found(quitSubSystem, "SDL_QuitSubSystem") &&
                found(attachVirtualEx, "SDL_JoystickAttachVirtualEx") &&
                found(joystickOpen, "SDL_JoystickOpen") &&
                found(setVirtualButton, "SDL_JoystickSetVirtualButton") &&
