@@ -26,3 +26,7 @@ bool toggleFullScreen(SDL_Surface* screen) {
     SDL_Flip(screen);
     return true;
 }
+
+bool isWindowUncovered(const SDL_Event& event) {
+    return event.type == SDL_VIDEOEXPOSE || event.type == SDL_VIDEORESIZE;
+}

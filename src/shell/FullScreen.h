@@ -17,3 +17,8 @@ bool isFullScreen(const SDL_Surface* screen);
 // picture again at once, as a screen that waits for the player (the title menu) would
 // otherwise stay black. False when SDL could not.
 bool toggleFullScreen(SDL_Surface* screen);
+
+// The window has changed size or been uncovered, and its picture is lost until the next
+// flip: the window manager may take its time to make the window full screen, after the
+// picture was shown again.
+bool isWindowUncovered(const SDL_Event& event);

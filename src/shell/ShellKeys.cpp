@@ -31,6 +31,13 @@ bool ShellKeys::take(const SDL_Event& event) {
         }
         return true;
     }
+    // A screen that waits for the player (the title menu, a pause) flips no more frames:
+    // the picture is shown again here, whole or, on the name entry, without the name for
+    // the moment until its next frame.
+    if (isWindowUncovered(event) && screen_ != nullptr) {
+        SDL_Flip(screen_);
+        return true;
+    }
     return false;
 }
 

@@ -11,7 +11,8 @@
 // The shell's own keys, which act wherever the game reads input (play, the title menu, the
 // name entry, the pauses): M and the handheld's volume buttons for the sound, F11 and
 // Alt+Enter for full screen on the desktop. Each change is kept in the settings file at
-// once, so that the next run starts as this one was left. As the game's listener it hands
+// once, so that the next run starts as this one was left. A window uncovered or changed in
+// size is shown again. As the game's listener it hands
 // the game's events on to the sound.
 class ShellKeys : public GameListener {
 public:
