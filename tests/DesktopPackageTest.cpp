@@ -34,13 +34,15 @@ constexpr int kMenuTimeoutMs = 60000;
 constexpr int kEndTimeoutMs = 30000;
 constexpr int kScriptedRunTimeoutMs = 120000;
 
-// Stands in for the game: says where it was started and with which scaling settings.
+// Stands in for the game: says where it was started, with which scaling settings, and where
+// it is to keep the player's settings.
 const char* const kStandInProgram =
     "#!/bin/sh\n"
     "echo \"folder=$(pwd -P)\"\n"
     "echo \"images=$(readlink Images || echo 'not a link')\"\n"
     "echo \"sounds=$(readlink Sounds || echo 'not a link')\"\n"
-    "echo \"scaling=${SDL12COMPAT_WINDOW_SCALING-unset} ${SDL12COMPAT_SCALE_METHOD-unset}\"\n";
+    "echo \"scaling=${SDL12COMPAT_WINDOW_SCALING-unset} ${SDL12COMPAT_SCALE_METHOD-unset}\"\n"
+    "echo \"settings=${STEPFALL_SETTINGS_DIR-unset}\"\n";
 
 class LauncherTest : public ::testing::Test {
 protected:
@@ -62,13 +64,17 @@ protected:
         return runToEnd(*run, kLauncherTimeoutMs);
     }
 
-    // What the launcher started the stand-in with: where, and the scaling.
-    std::string expectedReport(const std::string& folder, const std::string& scaling) const {
+    // What the launcher started the stand-in with: where, the scaling, and the settings'
+    // folder (by default the usual one under the home folder).
+    std::string expectedReport(const std::string& folder, const std::string& scaling,
+                               const std::string& settings = "") const {
         return "folder=" + fs::canonical(folder).string() + "\nimages=" + package.pictures() +
-               "\nsounds=" + package.sounds() + "\nscaling=" + scaling + "\n";
+               "\nsounds=" + package.sounds() + "\nscaling=" + scaling +
+               "\nsettings=" + (settings.empty() ? defaultSettingsFolder() : settings) + "\n";
     }
 
     std::string defaultFolder() const { return home + "/.local/share/stepfall"; }
+    std::string defaultSettingsFolder() const { return home + "/.config/stepfall"; }
 
     UnpackedPackage package{desktopPackageFile()};
     TempDir players;
@@ -99,6 +105,25 @@ TEST_F(LauncherTest, ChoosesTheDataFolderByXdgDataHome) {
         ASSERT_EQ(launch({"HOME=" + home, setting}), 0) << setting << run->standardError();
         EXPECT_EQ(run->standardOutput(), expectedReport(folder, "3 nearest")) << setting;
         EXPECT_TRUE(fs::is_empty(elsewhere.path())) << setting;
+    }
+}
+
+// The settings are kept in the player's configuration folder, made private to the player
+// at the first start; a relative or empty XDG_CONFIG_HOME is not valid and is ignored.
+TEST_F(LauncherTest, ChoosesTheSettingsFolderByXdgConfigHome) {
+    const std::string chosen = players.file("my settings");
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"XDG_CONFIG_HOME=" + chosen, chosen + "/stepfall"},
+        {"XDG_CONFIG_HOME=relative settings", defaultSettingsFolder()},
+        {"XDG_CONFIG_HOME=", defaultSettingsFolder()},
+    };
+    for (const auto& [setting, folder] : cases) {
+        ASSERT_EQ(launch({"HOME=" + home, setting}), 0) << setting << run->standardError();
+        EXPECT_EQ(run->standardOutput(), expectedReport(defaultFolder(), "3 nearest", folder))
+            << setting;
+        struct stat made {};
+        ASSERT_EQ(stat(folder.c_str(), &made), 0) << setting;
+        EXPECT_EQ(made.st_mode & 0777, 0700u) << setting;
     }
 }
 
@@ -170,9 +195,10 @@ TEST_F(LauncherTest, RefusesToStartWithoutAFullPathToTheHomeFolder) {
 TEST_F(LauncherTest, StartsTheGameWithoutLinkingSoundsThatAreGone) {
     fs::remove_all(package.sounds());
     ASSERT_EQ(launch({"HOME=" + home}), 0) << run->standardError();
-    EXPECT_EQ(run->standardOutput(), "folder=" + fs::canonical(defaultFolder()).string() +
-                                         "\nimages=" + package.pictures() +
-                                         "\nsounds=not a link\nscaling=3 nearest\n");
+    EXPECT_EQ(
+        run->standardOutput(),
+        "folder=" + fs::canonical(defaultFolder()).string() + "\nimages=" + package.pictures() +
+            "\nsounds=not a link\nscaling=3 nearest\nsettings=" + defaultSettingsFolder() + "\n");
 }
 
 TEST_F(LauncherTest, SaysWhatIsMissingWhenThePicturesAreGone) {

@@ -99,14 +99,15 @@ std::vector<std::string> openedFiles(const std::string& log) {
 }
 
 // The program's own files: its pictures, its sounds, its table, the table's replacement
-// while it is written, the lock file that runs sharing the table take turns by, and its
-// folder ("."), flushed after the replacement's rename. Beside them, what the device's
-// kernel gives: /proc/cpuinfo, where libjpeg-turbo looks up the processor's features, and
-// device nodes (framebuffer, console, joysticks, sound). Nothing else, least of all a
-// library.
+// while it is written, the lock file that runs sharing the table take turns by, its
+// settings and their replacement, and its folder ("."), flushed after a replacement's
+// rename. Beside them, what the device's kernel gives: /proc/cpuinfo, where libjpeg-turbo
+// looks up the processor's features, and device nodes (framebuffer, console, joysticks,
+// sound). Nothing else, least of all a library.
 bool isItsOwn(const std::string& path) {
     static const std::regex kOwn(
-        R"(Images/[a-z0-9]+\.(png|jpg)|Sounds/[a-z0-9-]+\.wav|data\.dat(\.tmp|\.lock)?|\.|)"
+        R"(Images/[a-z0-9]+\.(png|jpg)|Sounds/[a-z0-9-]+\.wav|data\.dat(\.tmp|\.lock)?|)"
+        R"(settings\.txt(\.tmp)?|\.|)"
         R"(/proc/cpuinfo|/dev/[a-z0-9/]+)");
     return std::regex_match(path, kOwn);
 }

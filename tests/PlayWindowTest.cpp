@@ -14,107 +14,14 @@
 #include <vector>
 
 #include "ChildProcess.h"
-#include "GameFolder.h"
+#include "ExpectedScreens.h"
+#include "GameWindowTest.h"
 #include "RealWindow.h"
 #include "TestScreen.h"
-#include "gfx/Graphics.h"
-#include "gfx/ImageLoader.h"
-#include "gfx/NumberFormatter.h"
 
 namespace {
 
-struct Record {
-    int score;
-    std::string name;
-};
-
-std::string scoreFileText(const std::vector<Record>& records) {
-    std::string text;
-    for (const Record& r : records) text += std::to_string(r.score) + "\n" + r.name + "\n";
-    return text;
-}
-
-// The pictures the program should be showing, drawn here the way the game draws them.
-class ExpectedScreens {
-public:
-    ExpectedScreens() { screen_ = openTestScreen(); }
-    ~ExpectedScreens() { closeTestScreen(); }
-
-    SDL_Surface* menu(const std::vector<Record>& rows) {
-        SDL_Surface* picture = loader_.loadKeyed("Images/menu.png");
-        for (size_t j = 0; j < rows.size() && j < 10; ++j) {
-            char number[kNumberTextSize];
-            int y = 65 + 14 * static_cast<int>(j);
-            graphics_.drawText(picture, rows[j].name.c_str(), 180, y);
-            graphics_.drawText(picture, formatter_.format(rows[j].score, number, 10), 230, y);
-        }
-        return picture;
-    }
-
-    SDL_Surface* nameEntry(const std::string& slots, int cursor) {
-        SDL_Surface* picture = loader_.load("Images/menu2.jpg");
-        for (int i = 0; i < 3; ++i) {
-            char text[2] = {slots[i], '\0'};
-            graphics_.drawText(picture, text, 60 + 20 * i, 130);
-        }
-        graphics_.drawText(picture, "[", 50 + 20 * cursor, 130);
-        graphics_.drawText(picture, "]", 70 + 20 * cursor, 130);
-        return picture;
-    }
-
-private:
-    SDL_Surface* screen_ = nullptr;
-    ImageLoader loader_;
-    Graphics graphics_;
-    NumberFormatter formatter_;
-};
-
-class PlayWindowTest : public ::testing::Test {
-protected:
-    void SetUp() override { ASSERT_TRUE(display.started()) << display.describe(); }
-    void TearDown() override {
-        if (HasFailure()) {
-            ADD_FAILURE() << describeRealWindowRun(display, game.get());
-        }
-    }
-
-    // The game in a window of its own; its splash screens are skipped, as these tests
-    // begin at the title menu.
-    void startGame() {
-        auto environment = preloading({splashSkipLibrary()});
-        environment.insert(environment.end(),
-                           {{"DISPLAY", display.name()}, {"SDL_VIDEODRIVER", "x11"}});
-        game = std::make_unique<ChildProcess>(std::vector<std::string>{stepfallBinary()},
-                                              folder.path(), environment);
-        ASSERT_TRUE(game->start());
-        window = driver.findWindow("Stepfall", 40000, *game);
-        ASSERT_FALSE(window.empty()) << "no window named Stepfall on " << display.name()
-                                     << "; its windows: " << driver.describeWindows();
-    }
-
-    // Waits until the window shows the expected picture; saves the last screenshot
-    // under the given name in the game folder for a person to look at.
-    bool waitForScreen(SDL_Surface* expected, const std::string& shotName, int timeoutMs) {
-        bool shown = false;
-        for (int waited = 0; waited <= timeoutMs && !shown; waited += 250) {
-            SDL_Surface* shot = driver.screenshot(window, folder.file(shotName));
-            shown = shot != nullptr && pointsUnlike(shot, expected, 3) == 0;
-            SDL_FreeSurface(shot);
-            if (!shown) sleepMs(250);
-        }
-        SDL_FreeSurface(expected);
-        return shown;
-    }
-
-    void press(const std::string& keys) { ASSERT_TRUE(driver.pressKeys(window, keys)); }
-
-    VirtualDisplay display;
-    WindowDriver driver{display};
-    GameFolder folder;
-    ExpectedScreens expected;
-    std::unique_ptr<ChildProcess> game;
-    std::string window;
-};
+using PlayWindowTest = GameWindowTest;
 
 TEST_F(PlayWindowTest, FirstRunAsksForANameThenAGameIsPlayedSettledAndTheRunQuits) {
     std::vector<Record> table;

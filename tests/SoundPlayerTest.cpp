@@ -15,6 +15,7 @@
 #include "InputScript.h"
 #include "TempDir.h"
 #include "TestScreen.h"
+#include "shell/ShellKeys.h"
 #include "shell/SoundPlayer.h"
 #include "shell/StoppablePause.h"
 #include "shell/TopLevelLoop.h"
@@ -49,7 +50,8 @@ protected:
         Game game;
         HighScoreTable table;
         bool quitRequested = false;
-        handlePendingInput(game, table, sound, quitRequested);
+        ShellKeys keys(sound);
+        handlePendingInput(game, table, keys, quitRequested);
     }
     SoundPlayer sound;
 };

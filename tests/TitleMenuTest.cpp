@@ -88,6 +88,7 @@ TEST_F(TitleMenuTest, SpaceEnterAndStartStartEscSelectAndClosingTheWindowQuit) {
         {"ESC", {"esc"}, kQuit, 0},
         {"Select", {"b9"}, kQuit, 0},
         {"window closed", {"quit"}, kQuit, 0},
+        {"Enter with Alt held is full screen's, not a start", {"alt-enter", "esc"}, kQuit, 0},
         {"directions and other input, then ESC", waitOn + Presses{"esc"}, kQuit, 0},
         {"directions and other input, then space", waitOn + Presses{"space"}, kStart, 0},
         {"only the first choice counts", {"space", "right", "esc"}, kStart, 2},

@@ -10,6 +10,7 @@
 #include "ScoreFixtures.h"
 #include "ShellWithPictures.h"
 #include "TestScreen.h"
+#include "shell/ShellKeys.h"
 #include "shell/TopLevelLoop.h"
 
 namespace {
@@ -69,9 +70,10 @@ TEST_F(LoopInputTest, EachEventDoesWhatTheControlsSay) {
         Game game = gameInTheMiddle();
         HighScoreTable table;
         SoundPlayer sound;
+        ShellKeys keys(sound);
         bool quitRequested = false;
         c.push();
-        handlePendingInput(game, table, sound, quitRequested);
+        handlePendingInput(game, table, keys, quitRequested);
         EXPECT_EQ(game.playerColumn, 2 + c.columnStep);
         EXPECT_EQ(game.playerRow, 1 + c.rowStep);
         EXPECT_EQ(game.playing, c.stillPlaying);
@@ -87,11 +89,12 @@ TEST_F(LoopInputTest, QuitRequestEndsTheGameAndTheRunAfterThisPass) {
     Game game = gameInTheMiddle();
     HighScoreTable table;
     SoundPlayer sound;
+    ShellKeys keys(sound);
     bool quitRequested = false;
     pushQuit();
     pushKeyDown(SDLK_RIGHT);
     pushQuit();
-    handlePendingInput(game, table, sound, quitRequested);
+    handlePendingInput(game, table, keys, quitRequested);
     EXPECT_FALSE(game.playing);
     EXPECT_EQ(game.playerColumn, 3);
     EXPECT_TRUE(quitRequested);
@@ -102,11 +105,12 @@ TEST_F(LoopInputTest, EventsBehindEscInTheSameBatchStillMoveThePlayer) {
     Game game = gameInTheMiddle();
     HighScoreTable table;
     SoundPlayer sound;
+    ShellKeys keys(sound);
     bool quitRequested = false;
     pushKeyDown(SDLK_ESCAPE);
     pushKeyDown(SDLK_RIGHT);
     pushButtonDown(6);
-    handlePendingInput(game, table, sound, quitRequested);
+    handlePendingInput(game, table, keys, quitRequested);
     EXPECT_FALSE(game.playing);
     EXPECT_EQ(game.playerColumn, 4);
 }

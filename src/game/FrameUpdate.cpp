@@ -26,8 +26,8 @@ void tellShown(const Game& game, GameEvent event) {
 // Keys pressed during a pause are thrown away, so that they do not move the player on
 // the fresh board; a request to end the program is kept so that the scores are saved.
 void pause(const Game& game, Uint32 ms) {
-    game.waitThroughPause(ms, game.listener);
-    discardPendingInput(game.listener);
+    game.waitThroughPause(ms, game.listener, game.inputFeeder);
+    discardPendingInput(game.listener, game.inputFeeder);
 }
 
 // Standing where the platform has gone costs a life and lays the whole level out again,

@@ -15,9 +15,11 @@ constexpr int kGridColumns = 20;
 constexpr int kBonusSlots = 15;
 constexpr int kEnemyCount = 3;
 
+class InputFeeder;
+
 // The game's own wait through a pause: the time alone. Presses made meanwhile are seen
 // when it ends.
-inline void waitOutPause(Uint32 ms, GameListener* /*listener*/) {
+inline void waitOutPause(Uint32 ms, GameListener* /*listener*/, InputFeeder* /*feeder*/) {
     SDL_Delay(ms);
 }
 
@@ -44,8 +46,8 @@ struct Platform {
 struct Bonus {
     int32_t column;
     int32_t row;
-    bool visible;  // lies out on its platform: drawn, can be picked up
-    bool active;   // takes part in the current level
+    bool visible;   // lies out on its platform: drawn, can be picked up
+    bool active;    // takes part in the current level
     int32_t timer;  // frames to wait while hidden before it comes back somewhere
     BonusKind kind;
 };
@@ -53,8 +55,8 @@ struct Bonus {
 struct Enemy {
     int32_t column;
     int32_t row;
-    bool visible;  // out on the board: drawn, catches the player
-    bool active;   // takes part in the current level
+    bool visible;   // out on the board: drawn, catches the player
+    bool active;    // takes part in the current level
     int32_t timer;  // frames to wait while hidden before it is let out at the exit corner
 };
 
@@ -88,10 +90,14 @@ public:
     // pictures are, by whoever answers them with sound. With nobody listening the game
     // plays and draws just the same.
     GameListener* listener = nullptr;
+    // Puts the presses of a pad read from its state on SDL's queue before each look at it,
+    // handed over by the shell where it reads one (PendingInput.h). Without one the game
+    // reads SDL's queue alone.
+    InputFeeder* inputFeeder = nullptr;
     // Waits through the pause after a fall, a capture or a completed level. The shell
     // gives a wait that a request to end the program cuts short and in which the
     // listener's own keys act at once; on its own the game simply waits.
-    void (*waitThroughPause)(Uint32 ms, GameListener* listener) = waitOutPause;
+    void (*waitThroughPause)(Uint32 ms, GameListener* listener, InputFeeder* feeder) = waitOutPause;
 
     // Lays out the given level; a number outside 1 to 15 ends the game instead.
     void setUpLevel(int level);

@@ -2,8 +2,8 @@
 
 #include <SDL.h>
 
+#include "game/Controls.h"
 #include "game/Game.h"
-#include "game/HandheldControls.h"
 #include "game/PendingInput.h"
 #include "gfx/ImageLoader.h"
 #include "gfx/PicturePaths.h"
@@ -120,9 +120,10 @@ void apply(NameEntryAction action, NameBeingTyped& typed, char* name) {
     }
 }
 
-void handlePendingPresses(NameBeingTyped& typed, char* name, GameListener* listener) {
+void handlePendingPresses(NameBeingTyped& typed, char* name, GameListener* listener,
+                          InputFeeder* feeder) {
     SDL_Event event;
-    while (SDL_PollEvent(&event) != 0) {
+    while (pollInput(event, feeder)) {
         const NameEntryAction action = actionFor(event);
         if (action == NameEntryAction::None && listener != nullptr) {
             listener->inputPassedOver(event);
@@ -152,7 +153,7 @@ void Game::enterName(SDL_Surface* screen) {
     // The frame showing the confirmed name stays up for one pause before the screen goes.
     do {
         blitWholePicture(graphics, background, screen);
-        handlePendingPresses(typed, name, listener);
+        handlePendingPresses(typed, name, listener, inputFeeder);
         drawName(graphics, screen, typed);
         SDL_Flip(screen);
         typed.shown.tell(listener);

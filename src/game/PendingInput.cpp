@@ -1,11 +1,26 @@
 #include "game/PendingInput.h"
 
-#include <SDL.h>
+bool pollInput(SDL_Event& event, InputFeeder* feeder) {
+    if (SDL_PollEvent(&event) != 0) {
+        return true;
+    }
+    return feeder != nullptr && feeder->feedQueue() && SDL_PollEvent(&event) != 0;
+}
 
-bool discardPendingInput(GameListener* listener) {
+bool waitForInput(SDL_Event& event, InputFeeder* feeder) {
+    if (feeder == nullptr || !feeder->feeding()) {
+        return SDL_WaitEvent(&event) != 0;
+    }
+    while (!pollInput(event, feeder)) {
+        SDL_Delay(kInputWaitStepMs);
+    }
+    return true;
+}
+
+bool discardPendingInput(GameListener* listener, InputFeeder* feeder) {
     SDL_Event event;
     bool quitRequested = false;
-    while (SDL_PollEvent(&event) != 0) {
+    while (pollInput(event, feeder)) {
         if (event.type == SDL_QUIT) {
             quitRequested = true;
         } else if (listener != nullptr) {

@@ -2,12 +2,16 @@
 
 #include <SDL.h>
 
+#include <memory>
+
 #include "game/Game.h"
+#include "game/PendingInput.h"
 #include "gfx/Graphics.h"
 #include "gfx/ImageLoader.h"
 #include "gfx/PreparedPictures.h"
 #include "shell/Assets.h"
 #include "shell/HighScoreTable.h"
+#include "shell/ShellKeys.h"
 #include "shell/SoundPlayer.h"
 
 constexpr const char* kScoreFilePath = "data.dat";
@@ -26,4 +30,9 @@ struct ShellState {
     PreparedPictures playPictures;
     // The game's sound effects, heard as the game shows their events.
     SoundPlayer sound;
+    // The shell's own keys (sound, full screen) and the settings they keep; the game's
+    // listener, which hands its events on to the sound.
+    ShellKeys keys{sound};
+    // The pads read in the standard layout, when this run reads them so.
+    std::unique_ptr<InputFeeder> pads;
 };

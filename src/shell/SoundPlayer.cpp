@@ -7,8 +7,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "game/HandheldControls.h"
+#include "game/Controls.h"
 #include "shell/Platform.h"
+#include "shell/SdlCompat.h"
 #include "shell/SoundEffects.h"
 
 namespace {
@@ -19,10 +20,8 @@ namespace {
 constexpr int kMixRate = 22050;
 // The handheld's classic SDL 1.2 changes a sound's rate only by doubling or halving it: the
 // effects, drawn at 8,000 frames a second, would come out of a 22,050 mix too fast and too
-// high. There they are mixed at twice their own rate. sdl12-compat, whose versions start at
-// 1.2.50, resamples any rate.
+// high. There they are mixed at twice their own rate. sdl12-compat resamples any rate.
 constexpr int kClassicSdlMixRate = 16000;
-constexpr Uint8 kFirstCompatPatch = 50;
 constexpr int kMixChannels = 1;
 constexpr int kMixBufferFrames = 256;
 // Effects that can sound at once. When all are sounding a new effect takes the place of
@@ -49,8 +48,7 @@ bool SoundPlayer::start() {
         sayNoSound("", SDL_GetError());
         return false;
     }
-    const bool classicSdl = SDL_Linked_Version()->patch < kFirstCompatPatch;
-    const int mixRate = classicSdl ? kClassicSdlMixRate : kMixRate;
+    const int mixRate = runsOnSdlCompat() ? kMixRate : kClassicSdlMixRate;
     if (Mix_OpenAudio(mixRate, AUDIO_S16SYS, kMixChannels, kMixBufferFrames) < 0) {
         sayNoSound("", Mix_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -137,6 +135,16 @@ bool SoundPlayer::takeSoundKey(const SDL_Event& event) {
 
 void SoundPlayer::toggleOn() {
     on_ = !on_;
+    applyVolume();
+}
+
+void SoundPlayer::setOn(bool on) {
+    on_ = on;
+    applyVolume();
+}
+
+void SoundPlayer::setVolumeStep(int step) {
+    volumeStep_ = step >= 0 && step < kVolumeStepCount ? step : kVolumeStepCount - 1;
     applyVolume();
 }
 

@@ -40,7 +40,12 @@ public:
     void stepVolumeUp();
     void stepVolumeDown();
 
+    // The choices kept from an earlier run; a step out of range is taken as the loudest.
+    void setOn(bool on);
+    void setVolumeStep(int step);
+
     bool isOn() const { return on_; }
+    int volumeStep() const { return volumeStep_; }
     int volume() const { return kVolumeSteps[volumeStep_]; }
     bool isOpen() const { return open_; }
 

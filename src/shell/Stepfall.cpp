@@ -6,17 +6,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <string>
 
-#include "game/HandheldControls.h"
+#include "game/Controls.h"
 #include "game/PlayPictures.h"
 #include "shell/JoystickInput.h"
 #include "shell/ScoreKeeping.h"
+#include "shell/SdlCompat.h"
+#include "shell/Settings.h"
 #include "shell/StoppablePause.h"
 #include "shell/TopLevelLoop.h"
 
 namespace {
 
-constexpr Uint32 kSdlSubsystems = SDL_INIT_VIDEO | SDL_INIT_JOYSTICK;
 constexpr int kSplashScreenMs = 4000;
 constexpr const char* kWindowTitle = "Stepfall";
 constexpr const char* kConsoleMenuFolder = "/usr/gp2x";
@@ -30,7 +32,10 @@ void showSplashScreen(ShellState& shell, SDL_Surface* picture) {
 
 // Sets up SDL, the screen and the pictures. False when the program cannot run.
 bool startUp(ShellState& shell) {
-    if (SDL_Init(kSdlSubsystems) < 0) {
+    chooseSdlCompatDefaults();
+    // Pads left alone are not even looked for.
+    const Uint32 subsystems = SDL_INIT_VIDEO | (joystickIgnored() ? 0 : SDL_INIT_JOYSTICK);
+    if (SDL_Init(subsystems) < 0) {
         // A player whose device cannot start SDL at all is told why, not left with nothing.
         std::fprintf(stderr, "Couldn't start SDL: %s\n", SDL_GetError());
         return false;
@@ -41,8 +46,8 @@ bool startUp(ShellState& shell) {
         return false;
     }
     SDL_WM_SetCaption(kWindowTitle, kWindowTitle);
-    // On the handheld its controls are this joystick; elsewhere the keyboard serves.
-    setUpJoystick();
+    shell.pads = setUpJoystick();
+    shell.game.inputFeeder = shell.pads.get();
     if (!loadPictures(shell)) {
         releaseAssets(shell.assets);
         SDL_Quit();
@@ -76,7 +81,10 @@ std::unique_ptr<ShellState> startStepfall(unsigned seed) {
     }
     // Sound is started on its own: a machine without any still plays, in silence.
     shell->sound.start();
-    shell->game.listener = &shell->sound;
+    // The choices of the last run, full screen among them, before anything is shown.
+    const std::string settingsPath = settingsFilePath();
+    shell->keys.useSettings(loadSettings(settingsPath), settingsPath, shell->screen);
+    shell->game.listener = &shell->keys;
     showSplashScreen(*shell, shell->assets.nameScreenImage);
     // Drawing ahead takes a moment on a slow device and most of a tenth of a second in a
     // browser; the player spends it looking at the first splash screen, not at nothing.

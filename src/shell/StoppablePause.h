@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "game/GameEvents.h"
+#include "game/PendingInput.h"
 
 // How often a pause of play looks for a request to end the program.
 constexpr Uint32 kStopCheckMs = 100;
@@ -12,4 +13,4 @@ constexpr Uint32 kStopCheckMs = 100;
 // program still running three seconds after asking it to stop, and the pauses after a
 // fall, a capture or a completed level are three seconds long: the game in play must
 // be settled and saved before the kill, not after the pause.
-void waitUnlessStopped(Uint32 ms, GameListener* listener);
+void waitUnlessStopped(Uint32 ms, GameListener* listener, InputFeeder* feeder = nullptr);

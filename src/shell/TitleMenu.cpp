@@ -1,6 +1,6 @@
 #include "shell/TitleMenu.h"
 
-#include "game/HandheldControls.h"
+#include "game/Controls.h"
 #include "game/NameEntry.h"
 #include "game/PendingInput.h"
 #include "gfx/Graphics.h"
@@ -54,12 +54,12 @@ void drawScoreList(Graphics& graphics, SDL_Surface* target, const HighScoreTable
     }
 }
 
-int choiceForKey(SDLKey key) {
-    switch (key) {
+int choiceForKey(const SDL_keysym& key) {
+    switch (key.sym) {
         // Enter is the Start button of today's handhelds that send keys (OpenDingux's
-        // and Miyoo's layouts, gptokeyb's own default).
+        // and Miyoo's layouts, gptokeyb's own default). With Alt it is the full-screen key.
         case SDLK_RETURN:
-        case SDLK_KP_ENTER:
+        case SDLK_KP_ENTER: return (key.mod & KMOD_ALT) != 0 ? kNoChoice : kChoiceStart;
         case SDLK_SPACE: return kChoiceStart;
         case SDLK_ESCAPE: return kChoiceQuit;
         default: return kNoChoice;
@@ -76,7 +76,7 @@ int choiceForButton(Uint8 button) {
 
 int choiceFor(const SDL_Event& event) {
     switch (event.type) {
-        case SDL_KEYDOWN: return choiceForKey(event.key.keysym.sym);
+        case SDL_KEYDOWN: return choiceForKey(event.key.keysym);
         case SDL_JOYBUTTONDOWN: return choiceForButton(event.jbutton.button);
         // Closing the window or stopping the program quits, and the scores are saved.
         case SDL_QUIT: return kChoiceQuit;
@@ -103,9 +103,13 @@ void showTitleMenu(const HighScoreTable& table, SDL_Surface* screen) {
 }
 
 void runTitleMenu(Game& game, HighScoreTable& table, SDL_Surface* screen, bool& quitRequested) {
+    // A pad plugged in since the last visit plays from here on.
+    if (game.inputFeeder != nullptr) {
+        game.inputFeeder->lookAgain();
+    }
     // Presses made before the menu came up, such as the one that ended the game, are
     // never taken as the choice.
-    discardPendingInput(game.listener);
+    discardPendingInput(game.listener, game.inputFeeder);
     settleFinishedGame(game, table, screen);
     showTitleMenu(table, screen);
     if (game.waitForMenuChoice() == kChoiceStart) {
@@ -120,7 +124,7 @@ int Game::waitForMenuChoice() {
     SDL_Event event;
     // Sleeps until input comes rather than polling flat out, to spare the handheld's
     // battery while the menu is up.
-    while (SDL_WaitEvent(&event) != 0) {
+    while (waitForInput(event, inputFeeder)) {
         const int choice = choiceFor(event);
         // The first frame of the new game shows the start, and nothing left from the last.
         if (choice == kChoiceStart) {

@@ -1,7 +1,8 @@
 #include "shell/TopLevelLoop.h"
 
-#include "game/HandheldControls.h"
+#include "game/Controls.h"
 #include "game/NameEntry.h"
+#include "game/PendingInput.h"
 #include "shell/Platform.h"
 #include "shell/ScoreKeeping.h"
 #include "shell/TitleMenu.h"
@@ -56,12 +57,11 @@ void handleLoopEvent(Game& game, const SDL_Event& event, bool& quitPending) {
     }
 }
 
-void handlePendingInput(Game& game, HighScoreTable& table, SoundPlayer& sound,
-                        bool& quitRequested) {
+void handlePendingInput(Game& game, HighScoreTable& table, ShellKeys& keys, bool& quitRequested) {
     SDL_Event event;
     bool quitPending = false;
-    while (SDL_PollEvent(&event) != 0) {
-        if (!sound.takeSoundKey(event)) {
+    while (pollInput(event, game.inputFeeder)) {
+        if (!keys.take(event)) {
             handleLoopEvent(game, event, quitPending);
         }
     }
@@ -84,7 +84,7 @@ void runLoopPass(ShellState& shell) {
     } else {
         runTitleMenu(shell.game, shell.table, shell.screen, shell.quitRequested);
     }
-    handlePendingInput(shell.game, shell.table, shell.sound, shell.quitRequested);
+    handlePendingInput(shell.game, shell.table, shell.keys, shell.quitRequested);
     SDL_Flip(shell.screen);
     waitForNextPass(kLoopPauseMs);
     shell.frameCounter = nextFrameCounter(shell.frameCounter);

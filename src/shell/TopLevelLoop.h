@@ -17,10 +17,11 @@ void runLoopPass(ShellState& shell);
 // quitPending.
 void handleLoopEvent(Game& game, const SDL_Event& event, bool& quitPending);
 
-// Handles every queued event in arrival order: the sound keys, then the game's. A request to end
-// the program settles the ended game at once (a score that beats the tenth enters the table under
-// the name the entry starts with, and is saved) and ends the run after this pass.
-void handlePendingInput(Game& game, HighScoreTable& table, SoundPlayer& sound, bool& quitRequested);
+// Handles every queued event in arrival order, the pads' presses among them: the shell's own keys
+// (sound, full screen), then the game's. A request to end the program settles the ended game at
+// once (a score that beats the tenth enters the table under the name the entry starts with, and
+// is saved) and ends the run after this pass.
+void handlePendingInput(Game& game, HighScoreTable& table, ShellKeys& keys, bool& quitRequested);
 
 // The loop's pass count runs 0 to 10000 and starts again.
 int nextFrameCounter(int frameCounter);

@@ -28,6 +28,9 @@ std::string saveMomentsLibrary() {
 std::string soundMomentsLibrary() {
     return STEPFALL_SOUND_MOMENTS_LIBRARY;
 }
+std::string virtualPadLibrary() {
+    return STEPFALL_VIRTUAL_PAD_LIBRARY;
+}
 const char* const kSplashScreensSkipped = "splash skip: skipped pauses of 4000 4000 ms\n";
 std::string saveLoopProgram() {
     return STEPFALL_SAVE_LOOP;

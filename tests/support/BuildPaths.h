@@ -22,6 +22,9 @@ std::string saveMomentsLibrary();
 // Seeds the game with a fixed number and notes each sound effect started, for the tests
 // that listen to the mix.
 std::string soundMomentsLibrary();
+// Gives the program pads that are no device, SDL 2's virtual ones, and presses them as the
+// test writes in the file named by STEPFALL_TEST_PAD_SCRIPT (tests/preload/VirtualPad.cpp).
+std::string virtualPadLibrary();
 // What the splash skip says at the end of a run when the pauses it skipped were the two
 // splash screens' four seconds, as they should be.
 extern const char* const kSplashScreensSkipped;

@@ -33,6 +33,8 @@ void pushPress(const std::string& press) {
     const std::string word = released ? press.substr(1) : press;
     if (word == "quit") {
         pushQuit();
+    } else if (word == "alt-enter") {
+        pushKeyDown(SDLK_RETURN, KMOD_LALT);
     } else if (word[0] == 'b') {
         const size_t at = word.find('@');
         const Uint8 button = static_cast<Uint8>(std::atoi(word.substr(1, at).c_str()));

@@ -6,6 +6,7 @@
 // Input written as words, pushed onto SDL's queue the way SDL delivers it:
 //   "up", "down", "left", "right", "space", "esc", "a", "m",
 //   "enter", "keypad-enter"                               a key pressed
+//   "alt-enter"                                           Enter pressed with Alt held
 //   "^up" (any key word after ^)                          that key released
 //   "b8"                                                  button 8 of joystick 0 pressed
 //   "b8@1"                                                button 8 of joystick 1 pressed

@@ -207,6 +207,27 @@ bool WindowDriver::pressKeys(const std::string& windowId, const std::string& key
     return status == 0;
 }
 
+bool WindowDriver::focus(const std::string& windowId) {
+    int status = -1;
+    run("xdotool windowfocus --sync " + windowId, 10000, &status);
+    return status == 0;
+}
+
+WindowDriver::Geometry WindowDriver::geometry(const std::string& windowId) {
+    // X=..., Y=..., WIDTH=..., HEIGHT=..., one a line.
+    const std::string text = "\n" + run("xdotool getwindowgeometry --shell " + windowId, 5000);
+    Geometry geometry;
+    const auto value = [&text](const std::string& name) {
+        const size_t at = text.find("\n" + name + "=");
+        return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + name.size() + 2);
+    };
+    geometry.x = value("X");
+    geometry.y = value("Y");
+    geometry.width = value("WIDTH");
+    geometry.height = value("HEIGHT");
+    return geometry;
+}
+
 SDL_Surface* WindowDriver::screenshot(const std::string& windowId, const std::string& pngPath) {
     int status = -1;
     run("import -window " + windowId + " " + pngPath, 20000, &status);

@@ -67,6 +67,14 @@ public:
     std::string describeWindows();
     // Focuses the window, then presses and releases each key (xdotool key names).
     bool pressKeys(const std::string& windowId, const std::string& keys);
+    // Gives the window the keyboard's focus, as a player's click would: SDL reads a pad
+    // only for a window that has it.
+    bool focus(const std::string& windowId);
+    // Where the window is on the screen and how large, or all -1 when it cannot be told.
+    struct Geometry {
+        int x = -1, y = -1, width = -1, height = -1;
+    };
+    Geometry geometry(const std::string& windowId);
     // A screenshot of the window as a surface (caller frees), or null.
     SDL_Surface* screenshot(const std::string& windowId, const std::string& pngPath);
 

@@ -11,7 +11,9 @@ SDL_Surface* openTestScreen() {
     return SDL_SetVideoMode(320, 240, 16, 0);
 }
 
-void closeTestScreen() { SDL_Quit(); }
+void closeTestScreen() {
+    SDL_Quit();
+}
 
 void ScreenTest::SetUp() {
     screen = openTestScreen();
@@ -27,12 +29,13 @@ void ScreenTest::TearDown() {
 }
 
 namespace {
-void pushKey(Uint8 type, SDLKey key) {
+void pushKey(Uint8 type, SDLKey key, SDLMod mod = KMOD_NONE) {
     SDL_Event event{};
     event.type = type;
     event.key.type = type;
     event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
     event.key.keysym.sym = key;
+    event.key.keysym.mod = mod;
     SDL_PushEvent(&event);
 }
 void pushButton(Uint8 type, Uint8 button, Uint8 joystick) {
@@ -46,10 +49,18 @@ void pushButton(Uint8 type, Uint8 button, Uint8 joystick) {
 }
 }  // namespace
 
-void pushKeyDown(SDLKey key) { pushKey(SDL_KEYDOWN, key); }
-void pushKeyUp(SDLKey key) { pushKey(SDL_KEYUP, key); }
-void pushButtonDown(Uint8 button, Uint8 joystick) { pushButton(SDL_JOYBUTTONDOWN, button, joystick); }
-void pushButtonUp(Uint8 button) { pushButton(SDL_JOYBUTTONUP, button, 0); }
+void pushKeyDown(SDLKey key, SDLMod mod) {
+    pushKey(SDL_KEYDOWN, key, mod);
+}
+void pushKeyUp(SDLKey key) {
+    pushKey(SDL_KEYUP, key);
+}
+void pushButtonDown(Uint8 button, Uint8 joystick) {
+    pushButton(SDL_JOYBUTTONDOWN, button, joystick);
+}
+void pushButtonUp(Uint8 button) {
+    pushButton(SDL_JOYBUTTONUP, button, 0);
+}
 
 void pushQuit() {
     SDL_Event event{};

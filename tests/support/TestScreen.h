@@ -1,7 +1,6 @@
 #pragma once
 
 #include <SDL.h>
-
 #include <gtest/gtest.h>
 
 // Starts SDL on the dummy video driver with the game's 320 x 240 x 16 screen.
@@ -17,7 +16,7 @@ protected:
 };
 
 // Queue input the way SDL delivers it.
-void pushKeyDown(SDLKey key);
+void pushKeyDown(SDLKey key, SDLMod mod = KMOD_NONE);
 void pushKeyUp(SDLKey key);
 void pushButtonDown(Uint8 button, Uint8 joystick = 0);
 void pushButtonUp(Uint8 button);
