@@ -51,23 +51,32 @@ start_pad() {
   pad=$!
 }
 
+# When the game's table was last written (seconds since 1970), if it is on the card.
+table_written() { stat -c %Y /roms/ports/stepfall/data.dat 2>/dev/null; }
+
 # Select + Start, gptokeyb's hotkey exit, for the process PID (named WHAT in the report);
 # then how long after the press gptokeyb's pkill (which sends the stop signal) was first
-# seen running, and the process took to end, in hundredths of a second by the kernel's
-# clock.
+# seen running, the game's table was written, and the process took to end, in hundredths
+# of a second by the kernel's clock.
 hotkey_exit() {
   before=$1
   what=$2
+  written=$(table_written)
   echo "hold select" >/tmp/pad
   sleep 0.2
   echo "press start 200" >/tmp/pad
   pressed=$(uptime_s)
   (sleep 0.4; echo "release select" >/tmp/pad) &
   signalled=
+  saved=
   while [ -n "$before" ] && [ -d "/proc/$before" ] && [ "$(cut -d' ' -f3 "/proc/$before/stat")" != Z ]; do
     if [ -z "$signalled" ] && pidof pkill >/dev/null; then
       signalled=$(since "$pressed")
       echo "board: pkill seen $signalled s after the hotkey"
+    fi
+    if [ -z "$saved" ] && [ "$(table_written)" != "$written" ]; then
+      saved=$(since "$pressed")
+      echo "board: table written $saved s after the hotkey"
     fi
     if [ "$(since "$pressed" | cut -d. -f1)" -ge 15 ]; then
       echo "board: $what still running 15 s after the hotkey"
@@ -75,7 +84,9 @@ hotkey_exit() {
     fi
     sleep 0.05
   done
-  echo "board: $what gone $(since "$pressed") s after the hotkey"
+  gone=$(since "$pressed")
+  [ -z "$saved" ] && [ "$(table_written)" != "$written" ] && echo "board: table written $gone s after the hotkey"
+  echo "board: $what gone $gone s after the hotkey"
 }
 
 # gptokeyb started through control.txt's $GPTOKEYB for the program NAME, as a launcher

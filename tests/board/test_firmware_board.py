@@ -35,8 +35,9 @@ from portmasterboard import PORT_FOLDER, PORTS, boots_at_once
 from test_handheld_system import (BOARD_ROWS, END_TIMEOUT_S, LEVEL_ATTEMPTS, NEXT_SCREEN_TIMEOUT_S,
                                   START_SOUND_S, TYPED_NAME, Player, desktop, holds_bonus,
                                   is_play, platform_widths, player_position, read_table)
-from test_portmaster_board import (HOTKEY_KILL_S, OLD_TABLE, RAW_PRESS_INTERVAL_S, RAW_PRESSES,
-                                   RAW_SETTLE_S, STICK_DIRECTIONS, STICK_DRIFT, border_pixels,
+from test_portmaster_board import (HOTKEY_KILL_S, KILL_LATENESS_S, OLD_TABLE,
+                                   RAW_PRESS_INTERVAL_S, RAW_PRESSES, RAW_SETTLE_S,
+                                   STICK_DIRECTIONS, STICK_DRIFT, border_pixels,
                                    play_to_level_two, serial_value, stayed)
 
 SCREEN = (640, 480)
@@ -49,9 +50,10 @@ READY_TIMEOUT_S = 120
 # From the launch to the title menu: the SDL 2 program's first frames compile Mesa's
 # software shaders (about 30 s here).
 TITLE_TIMEOUT_S = 150
-# A level-1 platform sinks away within 130 passes, each up to two thirds of a second here
-# with three boards on two processors, then the fall's three seconds.
-FALL_TIMEOUT_S = 150
+# A level-1 platform sinks away within 130 passes, each a third of a second to two seconds
+# here with three boards on two processors (and more on a machine busy with other work),
+# then the fall's three seconds.
+FALL_TIMEOUT_S = 300
 # How often the SDL 2 program's screen is looked at while waiting.
 SDL2_POLL_S = 1.0
 # The sound's hop is onto the narrowest neighbour at least this wide (in pixels across its
@@ -197,7 +199,8 @@ def sway_run(parts, box):
 
 def kmsdrm_run(parts, box):
     """On KMSDRM at 640 x 480, GLES only, a sound card, a table on the card: the title, a hop
-    and a fall heard in that order, then gptokeyb's hotkey exit, the table kept."""
+    and a fall heard in that order, then gptokeyb's hotkey exit, the table written before
+    gptokeyb's kill and kept."""
     board, ready = boot(parts, box, "firmware-kmsdrm-640x480-sound", SCREEN, display="kmsdrm",
                         gl="gles", sound=True, score_file=OLD_TABLE)
     result = {"board": board, "ready": ready}
@@ -217,8 +220,11 @@ def kmsdrm_run(parts, box):
     # Back in play on the board laid again: gptokeyb's hotkey exit.
     board.tell("hotkey-exit")
     result["gone after"] = float(serial_value(board, r"board: game gone ([\d.]+) s after"))
-    signalled = re.search(r"board: pkill seen ([\d.]+) s after", board.serial())
-    result["pkill after"] = float(signalled.group(1)) if signalled else None
+    serial = board.serial()
+    signalled = re.search(r"board: pkill seen ([\d.]+) s after", serial)
+    result["pkill after"] = float(signalled.group(1)) if signalled else 0.0
+    written = re.search(r"board: table written ([\d.]+) s after", serial)
+    result["written after"] = float(written.group(1)) if written else None
     result["status"] = wait_for_launcher_end(board)
     result["log"] = card_file(board.card, "log.txt", CARD_FOLDER)
     power_off(board)
@@ -333,9 +339,16 @@ class FirmwareBoardTest(unittest.TestCase):
         self.assertChoseSdl2(result)
         self.assertIn(CHOSE_GLES, result["log"])
         self.assertNotIn("No sound", result["log"])
-        # gptokeyb's kill comes three seconds after its stop signal: the game ends before.
-        self.assertLess(result["gone after"] - (result["pkill after"] or 0.0), HOTKEY_KILL_S,
+        # gptokeyb's kill comes three seconds after its stop signal: the game has saved its
+        # table before, and is gone by then, ended by itself or by the kill (the SDL 2
+        # program's own ending, SDL 2 letting go of the display and the sound, takes
+        # seconds under emulation).
+        signalled = result["pkill after"]
+        self.assertIsNotNone(result["written after"], "the table was not written" + board.report())
+        self.assertLess(result["written after"] - signalled, HOTKEY_KILL_S, board.report())
+        self.assertLess(result["gone after"] - signalled, HOTKEY_KILL_S + KILL_LATENESS_S,
                         board.report())
+        killed = re.search(r'Killed +"\./\$program"', result["log"]) is not None
         self.assertEqual(result["status"], "0", board.report())
         table = result["table"]
         self.assertIsNotNone(table, board.report())
@@ -345,8 +358,10 @@ class FirmwareBoardTest(unittest.TestCase):
         print(f"\non KMSDRM: ready {result['ready']:.0f} s after power-on, title menu "
               f"{result['title after']:.0f} s after the launch; "
               f"{result['sound seconds']:.1f} s of sound, hop heard at {hops} s (likeness "
-              f"{hop_best:.3f}), fall at {falls} s (likeness {fall_best:.3f}); the game ended "
-              f"{result['gone after']:.2f} s after the hotkey; screens in {board.folder}")
+              f"{hop_best:.3f}), fall at {falls} s (likeness {fall_best:.3f}); after the hotkey, "
+              f"gptokeyb's stop signal {signalled:.2f} s, the table written "
+              f"{result['written after']:.2f} s, the game gone {result['gone after']:.2f} s "
+              f"({'killed by gptokeyb' if killed else 'by itself'}); screens in {board.folder}")
         # One hop, then the fall from the platform it reached.
         self.assertEqual(len(hops), 1, hops)
         self.assertEqual(len(falls), 1, falls)
