@@ -11,6 +11,7 @@
 #include "game/PlayPictures.h"
 #include "shell/JoystickInput.h"
 #include "shell/ScoreKeeping.h"
+#include "shell/StartingSeed.h"
 #include "shell/StoppablePause.h"
 #include "shell/TopLevelLoop.h"
 
@@ -104,7 +105,7 @@ int finishStepfall(ShellState& shell) {
 
 int runStepfall() {
     const std::unique_ptr<ShellState> shell =
-        startStepfall(static_cast<unsigned>(std::time(nullptr)));
+        startStepfall(startingSeed(static_cast<unsigned>(std::time(nullptr))));
     if (shell == nullptr) {
         return kCannotRunStatus;
     }
