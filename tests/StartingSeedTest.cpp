@@ -49,7 +49,7 @@ TEST(StartingSeedTest, TheVariablesNumberOrTheClockWithOneLineForWhatIsNoSeed) {
         EXPECT_EQ(startingSeed(kClockSeed), c.seed);
         const std::string said = captured.text();
         if (c.named) {
-            EXPECT_EQ(said, std::string("STEPFALL_SEED \"") + c.value +
+            EXPECT_EQ(said, std::string("STEPFALL_SEED=\"") + c.value +
                                 "\" is not a seed (a whole number from 0 to 4294967295): "
                                 "seeded from the clock\n");
         } else {

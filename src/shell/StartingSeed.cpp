@@ -22,7 +22,7 @@ std::optional<unsigned> readSeed(const char* text) {
     return seed;
 }
 
-unsigned seedOrClock(const char* text, const char* source, unsigned clockSeed) {
+unsigned seedOrClock(const char* text, const char* name, unsigned clockSeed) {
     if (text == nullptr) {
         return clockSeed;
     }
@@ -30,8 +30,8 @@ unsigned seedOrClock(const char* text, const char* source, unsigned clockSeed) {
         return *seed;
     }
     std::fprintf(stderr,
-                 "%s \"%s\" is not a seed (a whole number from 0 to %u): seeded from the clock\n",
-                 source, text, UINT_MAX);
+                 "%s=\"%s\" is not a seed (a whole number from 0 to %u): seeded from the clock\n",
+                 name, text, UINT_MAX);
     return clockSeed;
 }
 

@@ -11,9 +11,9 @@ constexpr const char* kSeedVariable = "STEPFALL_SEED";
 std::optional<unsigned> readSeed(const char* text);
 
 // The seed a run starts from: the one given in text, or clockSeed when there is none.
-// Text that is there but holds no seed is named, with where it came from, in one line on
-// standard error: a seed mistyped is not silently a different course of play.
-unsigned seedOrClock(const char* text, const char* source, unsigned clockSeed);
+// Text that is there but holds no seed is named, with the name it was given under, in one
+// line on standard error: a seed mistyped is not silently a different course of play.
+unsigned seedOrClock(const char* text, const char* name, unsigned clockSeed);
 
 // The desktop's and the handheld's seed: STEPFALL_SEED's, else clockSeed.
 unsigned startingSeed(unsigned clockSeed);
