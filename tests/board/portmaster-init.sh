@@ -10,7 +10,9 @@
 # line: "pad ..." goes to the pad, "stop-gptokeyb" stops gptokeyb as PortMaster's own
 # pm_gptokeyb_finish does, "program-inputs" says which input devices the game holds open,
 # and "hotkey-exit" presses Select + Start and times the game's end. What the harness
-# checks comes back on the serial line, each line starting with "board:".
+# checks comes back on the serial line, each line starting with "board:". The game's seed,
+# STEPFALL_SEED, comes from the kernel's command line in this script's environment and goes
+# on with it to the launcher and the game.
 /bin/busybox mkdir -p /proc /sys /dev /roms /tmp /usr/bin /usr/sbin /sbin /dev/shm /root
 /bin/busybox --install -s
 export PATH=/bin:/sbin:/usr/bin:/usr/sbin HOME=/root
@@ -108,7 +110,7 @@ commands &
 # "port": the port's launcher, as the firmware's menu starts it. "program:NAME": one of
 # the port's programs started by hand from its folder, as from a shell on the device.
 launch=$(sed -n 's/.*stepfall\.launch=\([a-z0-9:._]*\).*/\1/p' /proc/cmdline)
-echo "board: launcher starts ($launch)"
+echo "board: launcher starts ($launch), seed ${STEPFALL_SEED:-none}"
 cd /roms/ports || poweroff -f
 case "$launch" in
   port) setsid -c bash -c './Stepfall.sh; echo "board: launcher ended with status $?"' </dev/tty1 & ;;
