@@ -418,4 +418,57 @@ TEST_F(StandardPadTest, APadSdlHasNoLayoutForIsNamedOnceAndLeftOut) {
     EXPECT_EQ(text.find('\n'), text.size() - 1) << "one line: " << text;
 }
 
+// The pad of the issue that brought the standard layout: an Xbox 360 pad's raw numbering
+// (A 0, B 1, X 2, Y 3, LB 4, RB 5, Back 6, Start 7, Guide 8, the d-pad a hat), as a
+// joystick SDL has no layout for. Given one, from the line the game names it with, it plays
+// as any pad in the standard layout: A and Start start, Back leaves, the d-pad hops, and
+// the shoulder that the GP2X's numbering took for down does nothing.
+TEST_F(StandardPadTest, APadOfAnotherNumberingPlaysOnceSdlIsGivenItsLayout) {
+    void* pad = sdl2.attach(false, "Raw 360 pad", 11, 6, 1);
+    ASSERT_NE(pad, nullptr) << sdl2.getError();
+    CapturedStderr captured;
+    pads->lookAgain();
+    const std::string said = captured.text();
+    const size_t begins = said.find("begins \"");
+    ASSERT_NE(begins, std::string::npos) << said;
+    const std::string start = said.substr(begins + 8, said.rfind('"') - begins - 8);
+    ASSERT_EQ(
+        sdl2.addMapping((start + "a:b0,b:b1,x:b2,y:b3,leftshoulder:b4,rightshoulder:b5,back:b6,"
+                                 "start:b7,guide:b8,dpup:h0.1,dpdown:h0.4,dpleft:h0.8,"
+                                 "dpright:h0.2,leftx:a0,lefty:a1,")
+                            .c_str()),
+        1)
+        << sdl2.getError();
+    pads->lookAgain();
+    ASSERT_TRUE(pads->feeding()) << said << SDL_NumJoysticks();
+    constexpr Uint8 kHatCentred = 0;
+    constexpr Uint8 kHatUp = 1;
+    constexpr Uint8 kHatLeft = 8;
+    const struct {
+        const char* what;
+        int button;  // -1: the hat
+        Uint8 hat;
+        const char* key;
+    } cases[] = {
+        {"A", 0, 0, "space"},           {"Start", 7, 0, "space"},
+        {"Back", 6, 0, "escape"},       {"LB", 4, 0, nullptr},
+        {"X", 2, 0, nullptr},           {"Guide", 8, 0, nullptr},
+        {"d-pad up", -1, kHatUp, "up"}, {"d-pad left", -1, kHatLeft, "left"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto hold = [&](bool held) {
+            if (c.button >= 0) {
+                sdl2.setVirtualButton(pad, c.button, held ? 1 : 0);
+            } else {
+                sdl2.setVirtualHat(pad, 0, held ? c.hat : kHatCentred);
+            }
+        };
+        hold(true);
+        EXPECT_EQ(fed(), c.key == nullptr ? "" : c.key);
+        hold(false);
+        EXPECT_EQ(fed(), c.key == nullptr ? "" : std::string("^") + c.key);
+    }
+}
+
 }  // namespace

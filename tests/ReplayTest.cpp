@@ -90,5 +90,8 @@ TEST_F(ReplayRun, AnEnemyRemovalPickUp) {
 TEST_F(ReplayRun, LevelFifteenCompleted) {
     checkReplay("level-fifteen-completed");
 }
+TEST_F(ReplayRun, TheEmulatedHandheldsWayAcrossLevelOne) {
+    checkReplay("boards-way");
+}
 
 }  // namespace

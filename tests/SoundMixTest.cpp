@@ -130,7 +130,9 @@ double likeness(const std::vector<double>& mix, long at, const std::vector<doubl
 std::vector<std::pair<std::string, std::string>> listeningEnvironment(const GameFolder& folder,
                                                                       const std::string& driver) {
     auto environment = preloading({scriptedPlayLibrary(), soundMomentsLibrary()});
-    environment.insert(environment.end(), {{"SDL_VIDEODRIVER", "dummy"},
+    // A fixed seed, so that one run is like the next.
+    environment.insert(environment.end(), {{"STEPFALL_SEED", "20261216"},
+                                           {"SDL_VIDEODRIVER", "dummy"},
                                            {"SDL_AUDIODRIVER", driver},
                                            {"SDL_DISKAUDIOFILE", folder.file("mix.raw")},
                                            {"STEPFALL_SOUND_LOG", folder.file("started.txt")}});

@@ -4,6 +4,7 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -18,6 +19,12 @@ EM_JS(double, numberFromAddress, (const char* name), {
     var number = parseInt(new URLSearchParams(location.search).get(UTF8ToString(name)), 10);
     return isNaN(number) ? -1 : number;
 });
+
+// The parameter's text, or null when there is none; the caller frees it.
+EM_JS(char*, textFromAddress, (const char* name), {
+    var text = new URLSearchParams(location.search).get(UTF8ToString(name));
+    return text === null ? 0 : allocateUTF8(text);
+});
 // clang-format on
 
 PageParameters readPageParameters() {
@@ -26,10 +33,10 @@ PageParameters readPageParameters() {
     if (level >= 1 && level <= kHighestLevel) {
         page.startLevel = static_cast<int>(level);
     }
-    const double seed = numberFromAddress("seed");
-    if (seed >= 0) {
+    if (char* seed = textFromAddress(kSeedParameter)) {
         page.seedGiven = true;
-        page.seed = static_cast<unsigned>(seed);
+        page.seedText = seed;
+        std::free(seed);
     }
     page.slowPassMs = static_cast<int>(
         std::clamp(numberFromAddress("slow-pass-ms"), 0.0, static_cast<double>(kMostSlowPassMs)));

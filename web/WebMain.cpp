@@ -16,6 +16,7 @@
 #include "PageAddress.h"
 #include "PassClock.h"
 #include "PassStatistics.h"
+#include "shell/StartingSeed.h"
 #include "shell/Stepfall.h"
 #include "shell/TopLevelLoop.h"
 
@@ -85,7 +86,8 @@ int main() {
     restoreScoreFile();
     chdir(kGameFolder);
     PageParameters page = readPageParameters();
-    const unsigned seed = page.seedGiven ? page.seed : static_cast<unsigned>(std::time(nullptr));
+    const unsigned seed = seedOrClock(page.seedGiven ? page.seedText.c_str() : nullptr,
+                                      kSeedParameter, static_cast<unsigned>(std::time(nullptr)));
     const std::unique_ptr<ShellState> shell = startStepfall(seed);
     if (shell == nullptr) {
         showRunEnded(kCannotRunStatus);

@@ -14,6 +14,7 @@
 #include "shell/ScoreKeeping.h"
 #include "shell/SdlCompat.h"
 #include "shell/Settings.h"
+#include "shell/StartingSeed.h"
 #include "shell/StoppablePause.h"
 #include "shell/TopLevelLoop.h"
 
@@ -112,7 +113,7 @@ int finishStepfall(ShellState& shell) {
 
 int runStepfall() {
     const std::unique_ptr<ShellState> shell =
-        startStepfall(static_cast<unsigned>(std::time(nullptr)));
+        startStepfall(startingSeed(static_cast<unsigned>(std::time(nullptr))));
     if (shell == nullptr) {
         return kCannotRunStatus;
     }

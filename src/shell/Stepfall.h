@@ -24,7 +24,8 @@ bool runIsOver(const ShellState& shell);
 int finishStepfall(ShellState& shell);
 
 // The whole program on the desktop and the handheld: the three calls above, seeded with
-// the time. Returns the exit status when the hand-over does not happen.
+// the time, or with STEPFALL_SEED's number when it holds one (StartingSeed.h). Returns
+// the exit status when the hand-over does not happen.
 int runStepfall();
 
 // Loads the start-up pictures. False, with one line on standard error, when a picture

@@ -17,6 +17,7 @@ struct Sdl2Guid {
     Uint8 data[16];
 };
 constexpr int kGuidTextSize = 33;
+constexpr int kGuidNameCheckByte = 2;
 
 struct Sdl2Pads {
     int (*count)();
@@ -45,8 +46,13 @@ void namePads(const Sdl2Pads& sdl2, std::vector<std::string>& alreadyNamed) {
         if (sdl2.isGameController(index)) {
             continue;
         }
+        Sdl2Guid padGuid = sdl2.guid(index);
+        // SDL 2.26 and later keep a check sum of the pad's name in the GUID's third and
+        // fourth bytes, and match layouts with those bytes cleared: a layout line gives 0.
+        padGuid.data[kGuidNameCheckByte] = 0;
+        padGuid.data[kGuidNameCheckByte + 1] = 0;
         char guid[kGuidTextSize];
-        sdl2.guidText(sdl2.guid(index), guid, sizeof guid);
+        sdl2.guidText(padGuid, guid, sizeof guid);
         const char* name = sdl2.name(index);
         const std::string pad = std::string(guid) + "," + (name != nullptr ? name : "");
         if (std::find(alreadyNamed.begin(), alreadyNamed.end(), pad) != alreadyNamed.end()) {

@@ -54,6 +54,23 @@ SOUND_MODULES = ["snd_aaci", "snd_pcm_oss"]
 # The card image: mkfs.vfat counts in kibibytes; qemu wants a power-of-two size.
 CARD_KIB = 65536
 CARD_FOLDER = "stepfall"
+# Every boot's game is seeded with this number (STEPFALL_SEED), so that every run plays
+# the same boards. Its first level-1 board has the whole bottom row and the whole right
+# column (the way below), both neighbours of the start, and its one bonus off that way on
+# a whole platform (row 2, column 1): the way is crossed long before any of it sinks away,
+# and the first hop, right, lands on a platform without a bonus. The host's replay
+# tests/replays/boards-way.replay plays the same way on the same seed.
+BOARD_SEED = 1724
+LEVEL_ONE_WAY = ["right", "right", "right", "right", "up", "up", "up"]
+# The kernel hands each word of its command line that has an "=" but no "." to init's
+# environment; the board's start-up passes its environment on to the launcher and the game.
+SEED_ARGUMENT = f"STEPFALL_SEED={BOARD_SEED}"
+
+
+def seeded(command):
+    """The qemu command with the game's seed on the kernel's command line."""
+    at = command.index("-append") + 1
+    return command[:at] + [f"{command[at]} {SEED_ARGUMENT}"] + command[at + 1:]
 
 
 def system_root():
@@ -441,7 +458,9 @@ class Board:
         self.monitor = None
 
     def start(self, command):
-        """Powers the board on: qemu started with this command, its monitor answering."""
+        """Powers the board on: qemu started with this command, the game seeded, its monitor
+        answering."""
+        command = seeded(command)
         environment = dict(os.environ)
         # A board without a sound backend of its own plays into none.
         if "-audiodev" not in command:

@@ -4,7 +4,8 @@
 # the board has it), starts the game from its folder on the card as a console's menu
 # would, and reports on the serial line what the harness checks: the screen's mode before
 # and after, the sound device, the game's exit status, and that the card is unmounted
-# before the power goes.
+# before the power goes. The game's seed, STEPFALL_SEED, comes from the kernel's command
+# line in this script's environment and goes on with it to the launcher and the game.
 /bin/busybox mkdir -p /proc /sys /dev /card /usr/bin /usr/sbin /sbin
 /bin/busybox --install -s
 export PATH=/bin:/sbin:/usr/bin
@@ -46,7 +47,7 @@ screen_mode() {
 launch=$(sed -n 's/.*stepfall\.launch=\([a-z]*\).*/\1/p' /proc/cmdline)
 echo "board: screen before $(screen_mode)"
 cd /card/stepfall || poweroff -f
-echo "board: game starts ($launch)"
+echo "board: game starts ($launch), seed ${STEPFALL_SEED:-none}"
 if [ "$launch" = leader ]; then
   # As a menu that starts the launcher in a session of its own: the launcher's exec makes
   # the game the session's leader.

@@ -14,6 +14,8 @@
 # program has ended, gptokeyb is started as a launcher starts it for a program that ignores
 # SIGTERM, and its hotkey exit is timed: gptokeyb must kill it three seconds later. What
 # the harness checks comes back on the serial line, each line starting with "board:".
+# The game's seed, STEPFALL_SEED, comes from the kernel's command line in this script's
+# environment and goes on with it to the launcher and the game.
 /bin/busybox mkdir -p /proc /sys /dev /roms /tmp /usr/bin /usr/sbin /sbin /dev/shm /root
 /bin/busybox --install -s
 export PATH=/bin:/sbin:/usr/bin:/usr/sbin HOME=/root
@@ -65,7 +67,7 @@ read_commands board_command &
 # "port": the port's launcher, as the firmware's menu starts it. "program:NAME": one of
 # the port's programs started by hand from its folder, as from a shell on the device.
 launch=$(sed -n 's/.*stepfall\.launch=\([a-z0-9:._]*\).*/\1/p' /proc/cmdline)
-echo "board: launcher starts ($launch)"
+echo "board: launcher starts ($launch), seed ${STEPFALL_SEED:-none}"
 cd /roms/ports || poweroff -f
 case "$launch" in
   port) setsid -c bash -c './Stepfall.sh; echo "board: launcher ended with status $?"' </dev/tty1 & ;;

@@ -32,13 +32,13 @@ from emulatedboard import (ROOT, board_sound, card_file, differing_pixels, effec
                            effect_starts, game_picture)
 from firmwareboard import FirmwareBoard, FirmwareParts
 from portmasterboard import PORT_FOLDER, PORTS, boots_at_once
-from test_handheld_system import (BOARD_ROWS, END_TIMEOUT_S, LEVEL_ATTEMPTS, NEXT_SCREEN_TIMEOUT_S,
+from test_handheld_system import (BOARD_ROWS, END_TIMEOUT_S, NEXT_SCREEN_TIMEOUT_S,
                                   START_SOUND_S, TYPED_NAME, Player, desktop, holds_bonus,
                                   is_play, platform_widths, player_position, read_table)
 from test_portmaster_board import (HOTKEY_KILL_S, KILL_LATENESS_S, OLD_TABLE,
                                    RAW_PRESS_INTERVAL_S, RAW_PRESSES, RAW_SETTLE_S,
                                    STICK_DIRECTIONS, STICK_DRIFT, border_pixels,
-                                   play_to_level_two, serial_value, stayed)
+                                   serial_value, stayed)
 
 SCREEN = (640, 480)
 WIDE_SCREEN = (1280, 720)
@@ -109,22 +109,18 @@ def launch_to_title(board, title):
     return player, shown - launched
 
 
-def game_with_sinking_neighbour(player, title):
-    """A game whose start has a neighbour without a bonus that sinks away soonest of those a
-    hop surely lands on: (its frame once the start's sound has ended, the key that hops
-    there, the title menu as it now stands). A game with none is left for a new one."""
-    for _ in range(LEVEL_ATTEMPTS):
-        player.start_game()
-        time.sleep(START_SOUND_S)
-        picture, _ = player.look("play")
-        widths = platform_widths(picture)
-        neighbours = {key: widths[cell] for key, cell in (("right", (BOARD_ROWS - 1, 1)),
-                                                           ("up", (BOARD_ROWS - 2, 0)))
-                      if widths[cell] >= LANDING_WIDTH and not holds_bonus(picture, *cell)}
-        if neighbours:
-            return picture, min(neighbours, key=neighbours.get), title
-        title = player.leave_game(title)
-    raise AssertionError(f"{player.board.name}: no game had a neighbour to hop to")
+def game_with_sinking_neighbour(player):
+    """A game on the seed's first board, its frame taken once the start's sound has ended:
+    (that frame, the key of the hop onto the neighbour without a bonus that will sink away
+    soonest of those a hop surely lands on). Fails when the board is not the seed's."""
+    picture, _ = player.seeded_game(quiet=True)
+    widths = platform_widths(picture)
+    neighbours = {key: widths[cell] for key, cell in (("right", (BOARD_ROWS - 1, 1)),
+                                                       ("up", (BOARD_ROWS - 2, 0)))
+                  if widths[cell] >= LANDING_WIDTH and not holds_bonus(picture, *cell)}
+    if not neighbours:
+        raise AssertionError(f"{player.board.name}: no neighbour of the start to hop to")
+    return picture, min(neighbours, key=neighbours.get)
 
 
 def card_bytes(card, name):
@@ -156,7 +152,7 @@ def sway_run(parts, box):
     result["sway"] = serial_value(board, r"board: sway (\w+)")
     title = desktop()[2]
     player, result["title after"] = launch_to_title(board, title)
-    play_to_level_two(player, title, keep_frames=True)
+    player.cross_level_one(keep_frames=True)
     board.sendkey("esc")
     player.wait_for(player.is_name_entry, NEXT_SCREEN_TIMEOUT_S, "name entry after the game",
                     "name-entry")
@@ -209,7 +205,7 @@ def kmsdrm_run(parts, box):
     player, result["title after"] = launch_to_title(board, title)
     # A hop once the start's sound has ended, onto a platform without a bonus, so that the
     # hop's own sound is heard alone; then the platform sinks away under the player.
-    picture, key, title = game_with_sinking_neighbour(player, title)
+    picture, key = game_with_sinking_neighbour(player)
     board.keep_as("play")
     start = player_position(picture)
     player.hop(key, picture)
@@ -249,7 +245,7 @@ def wide_sway_run(parts, box):
         result["title border"] = border_pixels(screen.convert("RGB"))
     # The left stick a little off its centre, then gptokeyb stopped and every raw button
     # pressed; a hop would land on a platform that is there.
-    picture, _, _ = player.game_with_safe_neighbour(title)
+    picture, _ = player.seeded_game()
     board.keep_as("play")
     result["before"] = player_position(picture)
     for direction in STICK_DIRECTIONS:

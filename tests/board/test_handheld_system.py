@@ -13,9 +13,10 @@ import unittest
 
 from PIL import Image
 
-from emulatedboard import (DIST, ROOT, Board, BoardParts, board_sound, card_file,
-                           card_is_clean, card_listing, desktop_screens, differing_pixels,
-                           effect_sound, effect_starts, game_picture, sixteen_bit)
+from emulatedboard import (BOARD_SEED, DIST, LEVEL_ONE_WAY, ROOT, Board, BoardParts, board_sound,
+                           card_file, card_is_clean, card_listing, desktop_screens,
+                           differing_pixels, effect_sound, effect_starts, game_picture,
+                           sixteen_bit)
 
 ARCHES = ["armhf", "armel"]
 SMALL_SCREEN = (320, 240, 16)
@@ -43,6 +44,10 @@ PLAYER_PIXELS = range(15, 30)
 STATUS_PANEL_ROW = 8
 STATUS_PANEL_COLOUR = (240, 236, 208)
 STATUS_PANEL_LEAST_PIXELS = 200
+# The level's and the lives' numbers on the panel (one digit each here): a level completed
+# changes the first and keeps the second, a fall the other way round.
+LEVEL_NUMBER_BOX = (80, 10, 88, 18)
+LIVES_NUMBER_BOX = (195, 10, 203, 18)
 # Level 1's board: 5 columns, 4 rows, centres from (32, 65), 65 and 50 apart; the start
 # is the bottom-left cell, the exit the top-right one.
 BOARD_COLUMNS, BOARD_ROWS = 5, 4
@@ -50,9 +55,8 @@ BOARD_ORIGIN = (32, 65)
 BOARD_SPACING = (65, 50)
 PLATFORM_FILL = (200, 112, 24)  # (200, 115, 30) on the 16-bit screen
 # A platform this wide (in pixels across its middle row) lasts seconds more before it
-# sinks away; the way to the exit takes about one.
+# sinks away; the way to the exit takes about one. A whole one is 57 wide.
 SAFE_PLATFORM_WIDTH = 26
-LEVEL_ATTEMPTS = 12
 HOP_INTERVAL_S = 0.15
 # The level's end: a 3000 ms pause, then the next level's board.
 LEVEL_END_S = 4.5
@@ -130,27 +134,21 @@ def platform_widths(picture):
 HOPS = {"up": (-1, 0), "down": (1, 0), "left": (0, -1), "right": (0, 1)}
 
 
-def safest_way(widths):
-    """The hops from the start to the exit whose narrowest platform is the widest, the
-    fewest hops among those: (that width, the keys)."""
-    start, exit_cell = (BOARD_ROWS - 1, 0), (0, BOARD_COLUMNS - 1)
-    whole = 10 ** 6
-    best = {start: (whole, [])}
-    changed = True
-    while changed:
-        changed = False
-        for (row, column), (narrowest, keys) in list(best.items()):
-            for key, (down, right) in HOPS.items():
-                cell = (row + down, column + right)
-                if cell not in widths:
-                    continue
-                width = whole if cell == exit_cell else widths[cell]
-                option = (min(narrowest, width), keys + [key])
-                known = best.get(cell)
-                if known is None or (option[0], -len(option[1])) > (known[0], -len(known[1])):
-                    best[cell] = option
-                    changed = True
-    return best.get(exit_cell, (0, []))
+def cells_on_the_way(keys):
+    """The cells that the hops reach from the start, in order."""
+    row, column = BOARD_ROWS - 1, 0
+    cells = []
+    for key in keys:
+        down, right = HOPS[key]
+        row, column = row + down, column + right
+        cells.append((row, column))
+    return cells
+
+
+def numbers_changed(picture, before):
+    """Whether the level's and the lives' numbers on the panel differ from before's."""
+    return tuple(differing_pixels(picture.crop(box), before.crop(box)) > 0
+                 for box in (LEVEL_NUMBER_BOX, LIVES_NUMBER_BOX))
 
 
 def read_table(text):
@@ -242,34 +240,44 @@ class Player:
         expected = (before[0] + right * BOARD_SPACING[0], before[1] + down * BOARD_SPACING[1])
         self.wait_for(lambda p: self.is_at(p, expected), PLAY_TIMEOUT_S, f"hop {key}", "hop")
 
-    def finish_level_one(self, title, keep_frames):
-        """Starts games until one reaches the exit by the safest way the board leaves: True
-        once the next level is up. Each game whose board has no safe way is left at once,
-        back to the title; False if one of them had points all the same (a bonus where the
-        player starts) and the name entry is up."""
-        for attempt in range(LEVEL_ATTEMPTS):
-            picture = self.start_game()
-            if keep_frames and attempt == 0:
-                self.board.keep_as("play")
-            narrowest, keys = safest_way(platform_widths(picture))
-            if narrowest >= SAFE_PLATFORM_WIDTH:
-                self.hop(keys[0], picture)
-                if keep_frames:
-                    self.board.keep_as("play-after-hop")
-                for key in keys[1:]:
-                    time.sleep(HOP_INTERVAL_S)
-                    self.board.sendkey(key)
-                time.sleep(LEVEL_END_S)
-                # Keys pressed during the level's end pause are thrown away: on a slow
-                # board the next level is waited for, the player back at the start.
-                start = player_position(picture)
-                self.wait_for(lambda p: is_play(p) and self.is_at(p, start),
-                              NEXT_SCREEN_TIMEOUT_S, "next level", "next-level")
-                return True
-            self.board.sendkey("esc")
-            if self.is_name_entry(self.after_game(title)):
-                return False
-        raise AssertionError(f"{self.board.name}: no game of {LEVEL_ATTEMPTS} reached the exit")
+    def seeded_game(self, quiet=False):
+        """Starts a game from the title menu on the seed's first board: (its first frame, the
+        key of the first hop on the way). Fails when the board is not the seed's: a platform
+        of the way not whole, or (quiet) a bonus where the first hop lands. Quiet: the frame
+        is taken once the game's start sound has ended, so that the hop sounds alone."""
+        picture = self.start_game()
+        if quiet:
+            time.sleep(START_SOUND_S)
+            picture, _ = self.look("play")
+        widths = platform_widths(picture)
+        way = cells_on_the_way(LEVEL_ONE_WAY)
+        narrow = {cell: widths[cell] for cell in way if widths[cell] < SAFE_PLATFORM_WIDTH}
+        if narrow:
+            raise AssertionError(f"{self.board.name}: not the first board of seed {BOARD_SEED}: "
+                                 f"platforms of the way are narrow or gone: {narrow}")
+        if quiet and holds_bonus(picture, *way[0]):
+            raise AssertionError(f"{self.board.name}: a bonus lies where the first hop lands")
+        return picture, LEVEL_ONE_WAY[0]
+
+    def cross_level_one(self, keep_frames):
+        """Starts a game and hops the seed's way to level one's exit: the next level up, the
+        player back at the start with the lives it had."""
+        picture, key = self.seeded_game()
+        if keep_frames:
+            self.board.keep_as("play")
+        self.hop(key, picture)
+        if keep_frames:
+            self.board.keep_as("play-after-hop")
+        for key in LEVEL_ONE_WAY[1:]:
+            time.sleep(HOP_INTERVAL_S)
+            self.board.sendkey(key)
+        time.sleep(LEVEL_END_S)
+        # Keys pressed during the level's end pause are thrown away: on a slow board the next
+        # level is waited for, the player back at the start.
+        start = player_position(picture)
+        self.wait_for(lambda p: is_play(p) and self.is_at(p, start)
+                      and numbers_changed(p, picture) == (True, False),
+                      NEXT_SCREEN_TIMEOUT_S, "next level", "next-level")
 
     def after_game(self, title):
         """The name entry or the title menu, whichever a game left ends on."""
@@ -287,39 +295,15 @@ class Player:
         self.board.sendkey("spc")
         return self.title_after_name("title-menu-again")
 
-    def game_with_safe_neighbour(self, title, quiet=False):
-        """A game whose start has a neighbour that stays long enough to hop to: (its frame,
-        the key that hops there, the title menu as it now stands). A game with none is left
-        for a new one. Quiet: the frame is taken once the game's start sound has ended, and
-        a neighbour holding a bonus is passed over, so that a hop there sounds alone."""
-        for _ in range(LEVEL_ATTEMPTS):
-            picture = self.start_game()
-            if quiet:
-                time.sleep(START_SOUND_S)
-                picture, _ = self.look("play")
-            widths = platform_widths(picture)
-            neighbours = {key: widths[cell] for key, cell in
-                          (("right", (BOARD_ROWS - 1, 1)), ("up", (BOARD_ROWS - 2, 0)))
-                          if not (quiet and holds_bonus(picture, *cell))}
-            key = max(neighbours, key=neighbours.get, default=None)
-            if key is not None and neighbours[key] >= SAFE_PLATFORM_WIDTH:
-                return picture, key, title
-            title = self.leave_game(title)
-        raise AssertionError(f"{self.board.name}: no game had a neighbour to hop to")
-
-    def finish_level_one_and_leave(self, title, keep_frames):
+    def finish_level_one_and_leave(self, keep_frames):
         """Points, and the name entry up for them: level one played to its exit and left
-        with ESC. A game that lost its points on the way ends on the title menu and is
-        played again."""
-        for attempt in range(LEVEL_ATTEMPTS):
-            if self.finish_level_one(title, keep_frames and attempt == 0):
-                self.board.sendkey("esc")
-                if not self.is_name_entry(self.after_game(title)):
-                    continue
-            if keep_frames:
-                self.board.keep_as("name-entry")
-            return
-        raise AssertionError(f"{self.board.name}: no game of {LEVEL_ATTEMPTS} kept its points")
+        with ESC."""
+        self.cross_level_one(keep_frames)
+        self.board.sendkey("esc")
+        self.wait_for(self.is_name_entry, NEXT_SCREEN_TIMEOUT_S, "name entry after the game",
+                      "name-entry")
+        if keep_frames:
+            self.board.keep_as("name-entry")
 
     def title_after_name(self, kept_as):
         """The title menu, once the name entry has closed and the screen is steady."""
@@ -409,7 +393,7 @@ def console_run(parts, arch, box):
     result["title menu"] = player.wait_for_screen(title, NEXT_SCREEN_TIMEOUT_S,
                                                   "title-menu") - started
     board.keep_as("title-menu")
-    player.finish_level_one_and_leave(title, keep_frames=True)
+    player.finish_level_one_and_leave(keep_frames=True)
     player.type_name()
     # The title menu with the new table; compared below, once the table is known.
     menu_after = player.title_after_name("title-after-name")
@@ -448,7 +432,7 @@ def power_cut_run(parts, arch, box):
     board.wait_for_serial(r"board: game starts", GAME_START_TIMEOUT_S)
     result["leads"] = serial_value(board, r"board: game leads its session: (\w+)")
     player = wait_for_title(board, title)
-    player.finish_level_one_and_leave(title, keep_frames=True)
+    player.finish_level_one_and_leave(keep_frames=True)
     confirmed = player.type_name()
     time.sleep(max(0.0, confirmed + POWER_CUT_AFTER_NAME_S - time.monotonic()))
     board.cut_power()
@@ -473,14 +457,16 @@ def deep_screen_run(parts, arch, box):
     player = wait_for_title(board, title)
     # A hop once the start's sound has ended, onto a platform without a bonus, so that the
     # hop's own sound is heard alone.
-    picture, key, title = player.game_with_safe_neighbour(title, quiet=True)
+    picture, key = player.seeded_game(quiet=True)
     board.keep_as("play")
     start = player_position(picture)
     player.hop(key, picture)
     board.keep_as("hop")
     # The platform sinks away under the player: the board is laid again, the player back
-    # at the start.
-    player.wait_for(lambda p: player.is_at(p, start), FALL_TIMEOUT_S, "fall", "fall")
+    # at the start with a life less.
+    player.wait_for(lambda p: is_play(p) and player.is_at(p, start)
+                    and numbers_changed(p, picture) == (False, True),
+                    FALL_TIMEOUT_S, "fall", "fall")
     board.keep_as("after-fall")
     player.leave_game(title)
     board.sendkey("esc")

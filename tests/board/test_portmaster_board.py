@@ -18,9 +18,9 @@ from emulatedboard import GAME_HEIGHT, GAME_WIDTH, card_file, card_listing, diff
 from portmasterboard import (GP2X_BUTTON_FOR_KEY, PORTS, PORT_FOLDER, DIST, PORT_ZIP_NAME,
                              STICK_FOR_KEY, PortMasterBoard, PortMasterParts, boots_at_once,
                              port_programs)
-from test_handheld_system import (END_TIMEOUT_S, GAME_START_TIMEOUT_S, NEXT_SCREEN_TIMEOUT_S,
-                                  TYPED_NAME, desktop, is_play, player_position, read_table,
-                                  wait_for_title)
+from test_handheld_system import (BOARD_ROWS, END_TIMEOUT_S, GAME_START_TIMEOUT_S,
+                                  SAFE_PLATFORM_WIDTH, TYPED_NAME, desktop, is_play,
+                                  platform_widths, player_position, read_table, wait_for_title)
 
 SCREEN = (640, 480)
 WIDE_SCREEN = (1280, 720)
@@ -47,6 +47,8 @@ STICK_DIRECTIONS = ["stick-up", "stick-down", "stick-left", "stick-right"]
 RAW_PRESSES = ["a", "b", "x", "y", "l1", "r1", "select", "start", "guide", "l3", "r3", "extra1",
                "extra2", "extra3", "extra4", "up", "down", "left", "right"]
 RAW_PRESS_INTERVAL_S = 0.2
+# The start's neighbours on level one: above it and to its right.
+START_NEIGHBOURS = [(BOARD_ROWS - 2, 0), (BOARD_ROWS - 1, 1)]
 # How long after the last raw press the screen is looked at.
 RAW_SETTLE_S = 1.0
 
@@ -78,15 +80,6 @@ def stayed(before, after):
     return after is not None and max(abs(a - b) for a, b in zip(after, before)) < 1
 
 
-def play_to_level_two(player, title, keep_frames):
-    """Level one played to its exit with the d-pad, the next level up. A game left at once
-    for its board, with a bonus's points where the player started, has its name taken as it
-    stands, and the next game starts from the title menu that then shows it."""
-    while not player.finish_level_one(title, keep_frames):
-        player.board.sendkey("spc")
-        title = player.title_after_name("title-menu-again")
-
-
 def port_run(parts, box):
     """640 x 480 through Stepfall.sh on a fresh card: the title menu, A starts, the d-pad
     hops to level one's exit, Select leaves, a name with the d-pad and A, Select quits."""
@@ -96,11 +89,7 @@ def port_run(parts, box):
     board.wait_for_serial(r"board: launcher starts", GAME_START_TIMEOUT_S)
     result["screen"] = serial_value(board, r"board: screen (\S+)")
     player = wait_for_title(board, desktop()[2])
-    play_to_level_two(player, desktop()[2], keep_frames=True)
-    board.sendkey("esc")
-    player.wait_for(player.is_name_entry, NEXT_SCREEN_TIMEOUT_S, "name entry after the game",
-                    "name-entry")
-    board.keep_as("name-entry")
+    player.finish_level_one_and_leave(keep_frames=True)
     player.type_name()
     menu_after = player.title_after_name("title-after-name")
     board.keep_as("title-after-name")
@@ -117,10 +106,10 @@ def port_run(parts, box):
 def raw_pad_run(parts, box):
     """1280 x 720 through Stepfall.sh: the title menu three times as large, centred; A starts
     a game; the left stick leant a little each way, inside gptokeyb's dead zone: the player
-    stays where it was, though a hop would take it to a platform that is there; then
-    gptokeyb is stopped and every raw button and direction of the pad is pressed: the
-    player stays still, though one of them (A, the GP2X's up, or Select, its right) would
-    hop it there."""
+    stays where it was; then gptokeyb is stopped and every raw button and direction of the
+    pad is pressed: the player stays where it was, though two of them (A, the GP2X's up, and
+    Select, its right) would hop it to a platform that is there: the seed's first board has
+    both the start's neighbours whole."""
     board = PortMasterBoard(parts, "port-1280x720", WIDE_SCREEN)
     box.append(board)
     result = {"board": board}
@@ -130,8 +119,10 @@ def raw_pad_run(parts, box):
     player = wait_for_title(board, title)
     with Image.open(board.last_dump) as screen:
         result["title border"] = border_pixels(screen.convert("RGB"))
-    picture, _, _ = player.game_with_safe_neighbour(title)
+    picture, _ = player.seeded_game()
     board.keep_as("play")
+    widths = platform_widths(picture)
+    result["neighbour widths"] = [widths[cell] for cell in START_NEIGHBOURS]
     result["before"] = player_position(picture)
     for direction in STICK_DIRECTIONS:
         board.tilt(direction, STICK_DRIFT)
@@ -166,7 +157,7 @@ def hotkey_run(parts, box):
     board.wait_for_serial(r"board: launcher starts", GAME_START_TIMEOUT_S)
     title = desktop(OLD_TABLE)[2]
     player = wait_for_title(board, title)
-    play_to_level_two(player, title, keep_frames=False)
+    player.cross_level_one(keep_frames=False)
     board.screendump("level-two")
     board.tell("hotkey-exit")
     result["gone after"] = float(serial_value(board, r"board: game gone ([\d.]+) s after"))
@@ -191,7 +182,7 @@ def armhf_run(parts, box):
     board.wait_for_serial(r"board: launcher starts", GAME_START_TIMEOUT_S)
     title = desktop()[2]
     player = wait_for_title(board, title)
-    picture, key, title = player.game_with_safe_neighbour(title)
+    picture, key = player.seeded_game()
     board.keep_as("play")
     player.hop(key, picture)
     board.keep_as("hop")
@@ -238,12 +229,9 @@ class PortMasterBoardTest(unittest.TestCase):
         self.assertEqual(result["status"], "0", board.report())
         table = result["table"]
         self.assertIsNotNone(table, board.report())
-        # The typed name with level one's points; any other record is a game left with a
-        # bonus's points, under the name the entry starts with.
-        typed = [score for score, name in table if name == TYPED_NAME]
-        self.assertEqual(len(typed), 1, table)
-        self.assertGreaterEqual(typed[0], LEVEL_POINTS, table)
-        self.assertTrue(all(name in (TYPED_NAME, STARTING_NAME) for _, name in table), table)
+        # The one game's record: the typed name with level one's points.
+        self.assertEqual([name for _, name in table], [TYPED_NAME], table)
+        self.assertGreaterEqual(table[0][0], LEVEL_POINTS, table)
         self.assertEqual(result["menu after name differs"], 0)
         self.assertTrue(result["log"], "no log.txt in the port's folder" + board.report())
         # This board's firmware gives ports no SDL 2 with EGL: the launcher runs the static
@@ -260,6 +248,9 @@ class PortMasterBoardTest(unittest.TestCase):
         self.assertTrue(stayed(result["before"], result["after drift"]),
                         "the player moved with the stick inside its dead zone" + board.report())
         self.assertEqual(result["gptokeyb left"], "0")
+        # The raw presses had somewhere to hop to: both neighbours of the start are there.
+        self.assertTrue(all(width >= SAFE_PLATFORM_WIDTH for width in result["neighbour widths"]),
+                        result["neighbour widths"])
         self.assertIsNotNone(result["after"], "the player is not on the screen after the raw "
                              "presses" + board.report())
         self.assertTrue(stayed(result["before"], result["after"]), board.report())
@@ -276,11 +267,9 @@ class PortMasterBoardTest(unittest.TestCase):
         self.assertLess(result["gone after"] - signalled, HOTKEY_KILL_S, board.report())
         table = result["table"]
         self.assertIsNotNone(table, f"not a whole table:\n{result['listing']}" + board.report())
-        # The stopped game's points above the old records (and any a bonus gave on the way).
-        names = [name for _, name in table]
-        self.assertEqual(names[0], STARTING_NAME, table)
+        # The stopped game's points above the old records.
+        self.assertEqual([name for _, name in table], [STARTING_NAME, "XYZ", "QRS"], table)
         self.assertGreaterEqual(table[0][0], LEVEL_POINTS, table)
-        self.assertEqual(names[-2:], ["XYZ", "QRS"], table)
         pkill = result["pkill after"]
         print(f"\nhotkey exit with {parts().runtime}: gptokeyb's pkill seen "
               f"{'never' if pkill is None else f'{pkill:.2f} s'} and the game ended "

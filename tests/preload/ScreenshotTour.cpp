@@ -1,13 +1,13 @@
 // Preloaded into the real program on SDL's dummy video driver by tools/take-screenshots, to
 // take the pictures that show the game to a newcomer from the game itself. The run is the
-// same every time: the random generator gets a fixed seed whatever the program asks for,
-// and every press comes at a counted pass. It plays a few games, hopping right and up in
+// same every time: take-screenshots gives the program a fixed seed (STEPFALL_SEED), and
+// every press comes at a counted pass. It plays a few games, hopping right and up in
 // turn toward the exit whatever the board, types a name of its own for each score that
 // enters the table, saves the screen at one moment of play as play.bmp and the title menu
 // showing the table of those games as title-menu.bmp, in the folder named by
 // STEPFALL_SCREENSHOT_DIR, then quits from the menu. No pause waits: nothing on screen
 // depends on the time between passes.
-// With this seed the first game reaches level 6, where the first enemy has come out of
+// With that seed the first game reaches level 6, where the first enemy has come out of
 // the exit corner by the moment shown; a change to the rules or the boards may need
 // another seed or moment, and the run says when it missed one.
 #include <cstdio>
@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr unsigned kSeed = 20;
 constexpr Uint32 kLoopPauseMs = 50;
 constexpr Uint32 kNameEntryPauseMs = 80;
 
@@ -89,11 +88,6 @@ struct Report {
 } report;
 
 }  // namespace
-
-extern "C" void srand(unsigned) {
-    static const auto realSrand = realFunction<void (*)(unsigned)>("srand");
-    realSrand(kSeed);
-}
 
 extern "C" void SDL_Delay(Uint32 ms) {
     if (ms == kLoopPauseMs && gamesStarted > 0) {

@@ -1,10 +1,9 @@
 // Preloaded into the real program by the tests that listen to what it plays through SDL's
-// disk audio driver. It seeds the game with a fixed number, so that one run is like the
-// next, and writes one line into the file named by STEPFALL_SOUND_LOG for every effect
-// started: the sound file, and how many bytes of the mix had left the program for
-// SDL_DISKAUDIOFILE when the last frame before the game asked for the effect was flipped,
-// so that a test can find the effect in the mix and measure how long after its frame it
-// came out. The bytes are counted as the driver hands them to the C library (fwrite), not
+// disk audio driver. It writes one line into the file named by STEPFALL_SOUND_LOG for
+// every effect started: the sound file, and how many bytes of the mix had left the
+// program for SDL_DISKAUDIOFILE when the last frame before the game asked for the effect
+// was flipped, so that a test can find the effect in the mix and measure how long after
+// its frame it came out. The bytes are counted as the driver hands them to the C library (fwrite), not
 // as the file's size grows, which lags behind by whatever the library still holds in its
 // buffer.
 //
@@ -27,8 +26,6 @@
 #include <string>
 
 namespace {
-
-constexpr unsigned kFixedSeed = 20261216;
 
 template <typename Function>
 Function realFunction(const char* name) {
@@ -68,10 +65,6 @@ void rememberSamples(const void* samples) {
 }
 
 }  // namespace
-
-extern "C" void srand(unsigned) noexcept {
-    realFunction<void (*)(unsigned)>("srand")(kFixedSeed);
-}
 
 // Only the audio thread writes the mix; the other streams are the program's own.
 extern "C" size_t fwrite(const void* data, size_t size, size_t count, FILE* stream) {

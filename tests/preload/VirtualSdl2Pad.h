@@ -47,6 +47,8 @@ struct Sdl2 {
     void* (*joystickOpen)(int index) = nullptr;
     int (*setVirtualButton)(void* joystick, int button, Uint8 value) = nullptr;
     int (*setVirtualAxis)(void* joystick, int axis, Sint16 value) = nullptr;
+    int (*setVirtualHat)(void* joystick, int hat, Uint8 value) = nullptr;
+    int (*addMapping)(const char* line) = nullptr;
     const char* (*getError)() = nullptr;
 
     // SDL 2 as sdl12-compat has loaded it: SDL 1.2's SDL_Init must have run first.
@@ -58,17 +60,21 @@ struct Sdl2 {
                found(joystickOpen, "SDL_JoystickOpen") &&
                found(setVirtualButton, "SDL_JoystickSetVirtualButton") &&
                found(setVirtualAxis, "SDL_JoystickSetVirtualAxis") &&
-               found(getError, "SDL_GetError");
+               found(setVirtualHat, "SDL_JoystickSetVirtualHat") &&
+               found(addMapping, "SDL_GameControllerAddMapping") && found(getError, "SDL_GetError");
     }
 
     // Attaches a pad, SDL 2 mapping it as a game controller or (unknown) having no mapping
-    // for it, and opens it so that its buttons can be set. Null when SDL 2 refused.
-    void* attach(bool gameController, const char* name) {
+    // for it, and opens it so that its controls can be set. An unknown one has 4 buttons
+    // and 2 axes unless told otherwise. Null when SDL 2 refused.
+    void* attach(bool gameController, const char* name, Uint16 buttons = 4, Uint16 axes = 2,
+                 Uint16 hats = 0) {
         VirtualJoystickDesc desc{};
         desc.version = kVirtualJoystickDescVersion;
         desc.type = gameController ? kJoystickTypeGameController : kJoystickTypeUnknown;
-        desc.nbuttons = gameController ? kGameControllerButtons : 4;
-        desc.naxes = gameController ? kGameControllerAxes : 2;
+        desc.nbuttons = gameController ? kGameControllerButtons : buttons;
+        desc.naxes = gameController ? kGameControllerAxes : axes;
+        desc.nhats = gameController ? 0 : hats;
         desc.name = name;
         const int index = attachVirtualEx(&desc);
         return index < 0 ? nullptr : joystickOpen(index);

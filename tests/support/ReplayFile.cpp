@@ -5,8 +5,8 @@
 #include "BuildPaths.h"
 #include "TestScreen.h"
 
-const char* const kCommittedReplays[4] = {"fall", "capture", "enemy-removal",
-                                          "level-fifteen-completed"};
+const char* const kCommittedReplays[5] = {"fall", "capture", "enemy-removal",
+                                          "level-fifteen-completed", "boards-way"};
 
 std::string replayPath(const std::string& fileName) {
     return sourceDirectory() + "/tests/replays/" + fileName;

@@ -15,7 +15,7 @@ struct Replay {
 };
 
 // The committed replays, by name (the file name without its ending).
-extern const char* const kCommittedReplays[4];
+extern const char* const kCommittedReplays[5];
 
 // The path of a file of tests/replays/.
 std::string replayPath(const std::string& fileName);
