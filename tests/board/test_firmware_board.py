@@ -32,9 +32,8 @@ from emulatedboard import (ROOT, board_sound, card_file, differing_pixels, effec
                            effect_starts, game_picture)
 from firmwareboard import FirmwareBoard, FirmwareParts
 from portmasterboard import PORT_FOLDER, PORTS, boots_at_once
-from test_handheld_system import (BOARD_ROWS, END_TIMEOUT_S, NEXT_SCREEN_TIMEOUT_S,
-                                  START_SOUND_S, TYPED_NAME, Player, desktop, holds_bonus,
-                                  is_play, platform_widths, player_position, read_table)
+from test_handheld_system import (END_TIMEOUT_S, NEXT_SCREEN_TIMEOUT_S, TYPED_NAME, Player,
+                                  desktop, is_play, player_position, read_table)
 from test_portmaster_board import (HOTKEY_KILL_S, KILL_LATENESS_S, OLD_TABLE,
                                    RAW_PRESS_INTERVAL_S, RAW_PRESSES, RAW_SETTLE_S,
                                    STICK_DIRECTIONS, STICK_DRIFT, border_pixels,
@@ -56,10 +55,6 @@ TITLE_TIMEOUT_S = 150
 FALL_TIMEOUT_S = 300
 # How often the SDL 2 program's screen is looked at while waiting.
 SDL2_POLL_S = 1.0
-# The sound's hop is onto the narrowest neighbour at least this wide (in pixels across its
-# middle row), so that the fall comes soon: a platform narrows by a few pixels every 13
-# passes, and the hop lands and is seen within a few.
-LANDING_WIDTH = 14
 # sway's background, the firmware's menu colour (firmware-init.sh).
 SWAY_BACKGROUND = (0x1d, 0x35, 0x57)
 # How long the static program is watched on sway's screen, looking at the screen and at
@@ -107,20 +102,6 @@ def launch_to_title(board, title):
     shown = player.wait_for_screen(title, TITLE_TIMEOUT_S, "title-menu")
     board.keep_as("title-menu")
     return player, shown - launched
-
-
-def game_with_sinking_neighbour(player):
-    """A game on the seed's first board, its frame taken once the start's sound has ended:
-    (that frame, the key of the hop onto the neighbour without a bonus that will sink away
-    soonest of those a hop surely lands on). Fails when the board is not the seed's."""
-    picture, _ = player.seeded_game(quiet=True)
-    widths = platform_widths(picture)
-    neighbours = {key: widths[cell] for key, cell in (("right", (BOARD_ROWS - 1, 1)),
-                                                       ("up", (BOARD_ROWS - 2, 0)))
-                  if widths[cell] >= LANDING_WIDTH and not holds_bonus(picture, *cell)}
-    if not neighbours:
-        raise AssertionError(f"{player.board.name}: no neighbour of the start to hop to")
-    return picture, min(neighbours, key=neighbours.get)
 
 
 def card_bytes(card, name):
@@ -203,9 +184,10 @@ def kmsdrm_run(parts, box):
     result["sound devices"] = serial_value(board, r"board: sound devices: (\d+)")
     title = desktop(OLD_TABLE)[2]
     player, result["title after"] = launch_to_title(board, title)
-    # A hop once the start's sound has ended, onto a platform without a bonus, so that the
-    # hop's own sound is heard alone; then the platform sinks away under the player.
-    picture, key = game_with_sinking_neighbour(player)
+    # A hop once the start's sound has ended, onto a platform without a bonus (the seed's
+    # first board has none there), so that the hop's own sound is heard alone; then the
+    # platform sinks away under the player.
+    picture, key = player.seeded_game(quiet=True)
     board.keep_as("play")
     start = player_position(picture)
     player.hop(key, picture)
