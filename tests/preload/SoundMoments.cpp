@@ -3,9 +3,9 @@
 // every effect started: the sound file, and how many bytes of the mix had left the
 // program for SDL_DISKAUDIOFILE when the last frame before the game asked for the effect
 // was flipped, so that a test can find the effect in the mix and measure how long after
-// its frame it came out. The bytes are counted as the driver hands them to the C library (fwrite), not
-// as the file's size grows, which lags behind by whatever the library still holds in its
-// buffer.
+// its frame it came out. The bytes are counted as the driver hands them to the C library
+// (fwrite), not as the file's size grows, which lags behind by whatever the library still
+// holds in its buffer.
 //
 // SDL_mixer is part of the program, out of a preload's reach, so the effects are followed
 // through the SDL calls it makes: each sound's samples are known by the buffer SDL loads
