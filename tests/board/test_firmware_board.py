@@ -32,12 +32,10 @@ from emulatedboard import (ROOT, board_sound, card_file, differing_pixels, effec
                            effect_starts, game_picture)
 from firmwareboard import FirmwareBoard, FirmwareParts
 from portmasterboard import PORT_FOLDER, PORTS, boots_at_once
-from test_handheld_system import (END_TIMEOUT_S, NEXT_SCREEN_TIMEOUT_S, TYPED_NAME, Player,
-                                  desktop, is_play, player_position, read_table)
-from test_portmaster_board import (HOTKEY_KILL_S, KILL_LATENESS_S, OLD_TABLE,
-                                   RAW_PRESS_INTERVAL_S, RAW_PRESSES, RAW_SETTLE_S,
-                                   STICK_DIRECTIONS, STICK_DRIFT, border_pixels,
-                                   serial_value, stayed)
+from test_handheld_system import (END_TIMEOUT_S, NEXT_SCREEN_TIMEOUT_S, SAFE_PLATFORM_WIDTH,
+                                  TYPED_NAME, Player, desktop, player_position, read_table)
+from test_portmaster_board import (HOTKEY_KILL_S, KILL_LATENESS_S, OLD_TABLE, border_pixels,
+                                   raw_pad_presses, serial_value, stayed)
 
 SCREEN = (640, 480)
 WIDE_SCREEN = (1280, 720)
@@ -226,26 +224,8 @@ def wide_sway_run(parts, box):
     with Image.open(board.last_dump) as screen:
         result["title border"] = border_pixels(screen.convert("RGB"))
     # The left stick a little off its centre, then gptokeyb stopped and every raw button
-    # pressed; a hop would land on a platform that is there.
-    picture, _ = player.seeded_game()
-    board.keep_as("play")
-    result["before"] = player_position(picture)
-    for direction in STICK_DIRECTIONS:
-        board.tilt(direction, STICK_DRIFT)
-    board.wait_for_serial(rf"pad: tilt {STICK_DIRECTIONS[-1]} ", END_TIMEOUT_S)
-    time.sleep(RAW_SETTLE_S)
-    picture = player.look("after-stick-drift")[0]
-    result["after drift"] = player_position(picture) if is_play(picture) else None
-    board.tell("stop-gptokeyb")
-    result["gptokeyb left"] = serial_value(board, r"board: gptokeyb processes left: (\d+)")
-    for button in RAW_PRESSES:
-        board.press(button)
-        time.sleep(RAW_PRESS_INTERVAL_S)
-    board.wait_for_serial(rf"pad: press {RAW_PRESSES[-1]} ", END_TIMEOUT_S)
-    time.sleep(RAW_SETTLE_S)
-    picture = player.look("after-raw-presses")[0]
-    board.keep_as("after-raw-presses")
-    result["after"] = player_position(picture) if is_play(picture) else None
+    # pressed; a hop up or right would land on a platform that is there.
+    raw_pad_presses(player, result)
 
     # The game ended as a shutdown ends it.
     board.tell("stop-game")
@@ -353,7 +333,10 @@ class FirmwareBoardTest(unittest.TestCase):
         self.assertChoseSdl2(result)
         # Three times as large, centred, black around.
         self.assertEqual(result["title border"], 0, board.report())
-        # The stick inside its dead zone and the raw buttons move nothing.
+        # The stick inside its dead zone and the raw buttons move nothing, though a raw hop
+        # up or right would have landed.
+        self.assertTrue(all(width >= SAFE_PLATFORM_WIDTH for width in result["neighbour widths"]),
+                        result["neighbour widths"])
         self.assertTrue(stayed(result["before"], result["after drift"]), board.report())
         self.assertEqual(result["gptokeyb left"], "0")
         self.assertTrue(stayed(result["before"], result["after"]), board.report())

@@ -119,6 +119,18 @@ def raw_pad_run(parts, box):
     player = wait_for_title(board, title)
     with Image.open(board.last_dump) as screen:
         result["title border"] = border_pixels(screen.convert("RGB"))
+    raw_pad_presses(player, result)
+    board.cut_power()
+    return result
+
+
+def raw_pad_presses(player, result):
+    """A game on the seed's first board; the left stick leant a little each way, then
+    gptokeyb stopped and every raw button and direction of the pad pressed. Into the
+    result: where the player was, after the stick and after the presses (None when not in
+    play), the start's neighbours' widths, gptokeyb's processes left and what the game
+    holds open."""
+    board = player.board
     picture, _ = player.seeded_game()
     board.keep_as("play")
     widths = platform_widths(picture)
@@ -142,8 +154,6 @@ def raw_pad_run(parts, box):
     picture = player.look("after-raw-presses")[0]
     result["after"] = player_position(picture) if is_play(picture) else None
     board.keep_as("after-raw-presses")
-    board.cut_power()
-    return result
 
 
 def hotkey_run(parts, box):
