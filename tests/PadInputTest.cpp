@@ -43,12 +43,26 @@ PadHeld stick(Sint16 x, Sint16 y) {
     return pad;
 }
 
+// The keys' names as SDL gives them on sdl12-compat; classic SDL 1.2 names keys only once
+// its video is started, which these looks never need.
+std::string keyName(SDLKey key) {
+    switch (key) {
+        case SDLK_UP: return "up";
+        case SDLK_DOWN: return "down";
+        case SDLK_LEFT: return "left";
+        case SDLK_RIGHT: return "right";
+        case SDLK_SPACE: return "space";
+        case SDLK_ESCAPE: return "escape";
+        default: return "key " + std::to_string(key);
+    }
+}
+
 std::string describe(const KeyChanges& changes) {
     std::string text;
     for (int index = 0; index < changes.count; ++index) {
         const KeyChange& change = changes.list[index];
         text += (text.empty() ? "" : " ") + std::string(change.down ? "" : "^") +
-                SDL_GetKeyName(change.key);
+                keyName(change.key);
     }
     return text;
 }
@@ -337,7 +351,7 @@ protected:
             const bool down = event.type == SDL_KEYDOWN;
             text += (text.empty() ? "" : " ") +
                     (down || event.type == SDL_KEYUP
-                         ? std::string(down ? "" : "^") + SDL_GetKeyName(event.key.keysym.sym)
+                         ? std::string(down ? "" : "^") + keyName(event.key.keysym.sym)
                          : "event " + std::to_string(event.type));
         }
         return text;
