@@ -61,8 +61,8 @@ std::string describe(const KeyChanges& changes) {
     std::string text;
     for (int index = 0; index < changes.count; ++index) {
         const KeyChange& change = changes.list[index];
-        text += (text.empty() ? "" : " ") + std::string(change.down ? "" : "^") +
-                keyName(change.key);
+        text +=
+            (text.empty() ? "" : " ") + std::string(change.down ? "" : "^") + keyName(change.key);
     }
     return text;
 }
