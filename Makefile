@@ -76,12 +76,18 @@ SOAK_SEED ?= $(shell date +%s)
 	handheld handheld-armel handheld-armhf handheld-aarch64 handheld-aarch64-sdl2 portmaster \
 	port-screenshot classic-sdl-root web-deps web play-web test-web bench-web \
 	run-test run-test-web run-test-arm handheld-system-deps test-handheld-system \
+	web-test-deps all-deps \
 	run-test-handheld-system
 
 all: build
 
 deps:
 	@scripts/install-deps
+
+# Every package any target needs, in one apt run (.ci/run starts with it, so that the runs
+# it starts side by side never ask apt at the same time).
+all-deps:
+	@scripts/install-deps $(ARM_DEPS) $(WEB_DEPS) $(WEB_TEST_DEPS) $(HANDHELD_SYSTEM_DEPS)
 
 # The plain build makes the desktop package and tests the handheld's zips (make test-arm
 # makes them).
@@ -205,7 +211,8 @@ memcheck: build
 # SDL_mixer plays the game's sounds; the handheld's static link takes its mixer alone.
 ARM_PACKAGES := libsdl-image1.2-dev libsdl-gfx1.2-dev libsdl-mixer1.2-dev libgtest-dev \
 	libc6-dev libstdc++6
-ARMHF_PACKAGES := libsdl1.2-compat-dev $(ARM_PACKAGES)
+# SDL 2 looks for libudev at every event poll until it finds it, as a handheld's has it.
+ARMHF_PACKAGES := libsdl1.2-compat-dev libudev1 $(ARM_PACKAGES)
 # Debian's classic SDL 1.2: the armel root, and the handheld's static armhf build.
 ARM_SDL12_PACKAGES := libsdl1.2-dev $(ARM_PACKAGES)
 ARMEL_PACKAGES := $(ARM_SDL12_PACKAGES)
@@ -219,9 +226,10 @@ ARM_CTEST := ctest --output-on-failure -j $(JOBS) -L '^unit$$'
 classic-sdl-root:
 	scripts/make-arm-root amd64 $(CLASSIC_SDL_ROOT) libsdl1.2debian
 
+ARM_DEPS := g++-arm-linux-gnueabihf g++-arm-linux-gnueabi g++-aarch64-linux-gnu \
+	qemu-user-static zip unzip file procps
 arm-deps:
-	@scripts/install-deps g++-arm-linux-gnueabihf g++-arm-linux-gnueabi g++-aarch64-linux-gnu \
-		qemu-user-static zip unzip file procps
+	@scripts/install-deps $(ARM_DEPS)
 
 build-armhf: arm-deps
 	scripts/make-arm-root armhf $(ARMHF_ROOT) $(ARMHF_PACKAGES)
@@ -358,10 +366,11 @@ FIRMWARE_PACKAGES := sway swaybg seatd libsdl2-2.0-0 libegl-mesa0 libgles2 libgl
 
 # qemu-system-arm holds qemu-system-aarch64 too; the aarch64 C compiler builds the
 # aarch64 handheld's virtual pad and the gptokeyb stand-in.
+HANDHELD_SYSTEM_DEPS := qemu-system-arm dosfstools mtools kmod device-tree-compiler python3-pil \
+	python3-numpy gcc-arm-linux-gnueabihf qemu-user-static make xz-utils gcc-aarch64-linux-gnu \
+	e2fsprogs
 handheld-system-deps:
-	@scripts/install-deps qemu-system-arm dosfstools mtools kmod device-tree-compiler python3-pil \
-		python3-numpy gcc-arm-linux-gnueabihf qemu-user-static make xz-utils gcc-aarch64-linux-gnu \
-		e2fsprogs
+	@scripts/install-deps $(HANDHELD_SYSTEM_DEPS)
 
 test-handheld-system: handheld build handheld-system-deps
 	@$(MAKE) --no-print-directory run-test-handheld-system
@@ -381,8 +390,9 @@ WEB_ENV := NODE_PATH=/usr/share/nodejs
 # make play-web serves on this port of 127.0.0.1, or on a free one when it is taken.
 WEB_PORT ?= 8000
 
+WEB_DEPS := emscripten
 web-deps:
-	@scripts/install-deps emscripten
+	@scripts/install-deps $(WEB_DEPS)
 
 web: web-deps
 	$(WEB_ENV) emcmake cmake -S . -B $(WEB_CMAKE_DIR) -DCMAKE_BUILD_TYPE=Release \
@@ -405,15 +415,19 @@ WEB_TEST_DEPS := chromium chromium-driver python3-selenium python3-pil
 test-web: build web
 	@$(MAKE) --no-print-directory run-test-web
 
-run-test-web:
+# The page's test modules run three at a time: each mostly waits for its browser, which
+# plays at the game's beat; the longest start first.
+run-test-web: web-test-deps
+	$(WEB_TEST_ENV) /usr/bin/python3 scripts/run-test-modules tests/web 3 \
+		--first test_page test_shared_table test_sound
+
+web-test-deps:
 	@scripts/install-deps $(WEB_TEST_DEPS)
-	$(WEB_TEST_ENV) /usr/bin/python3 -m unittest discover -s tests/web -t tests/web -v
 
 # The page's passes a second on the level-11 board, at least 19.5, in headless Chromium
 # (tests/web/bench_page.py). make test-web leaves it out: a busy machine's browser can
 # fall under the mark.
-bench-web: build web
-	@scripts/install-deps $(WEB_TEST_DEPS)
+bench-web: build web web-test-deps
 	$(WEB_TEST_ENV) /usr/bin/python3 -m unittest discover -s tests/web -t tests/web -v \
 		-p 'bench_*.py'
 

@@ -131,36 +131,22 @@ protected:
         return seen;
     }
 
-    // Hops the player with one tap and reads its new place from the screen. The standstill
-    // after a fall throws away what is pressed meanwhile, the pad's presses as the keys'
-    // (and a fall comes when a platform happens to vanish): a hop swallowed so is tapped
-    // again, from where the player then stands.
+    // Hops the player with one tap and reads its new place from the screen.
     bool hop(const std::string& control, int columnStep, int rowStep, const std::string& shot) {
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            const Cell from = waitForPlayer(shot, kScreenTimeoutMs);
-            if (from.column < 0 || !tap({control})) {
-                return false;
-            }
-            const Cell to{from.column + columnStep, from.row + rowStep};
-            if (waitForPlayer(shot, kHopTimeoutMs, to) == to) {
-                return true;
-            }
+        const Cell from = waitForPlayer(shot, kScreenTimeoutMs);
+        if (from.column < 0 || !tap({control})) {
+            return false;
         }
-        return false;
+        const Cell to{from.column + columnStep, from.row + rowStep};
+        return waitForPlayer(shot, kHopTimeoutMs, to) == to;
     }
 
-    // Back leaves the game; pressed during a standstill it is thrown away, and pressed again.
     bool leaveGameFor(SDL_Surface* expected, const std::string& shotName) {
-        bool shown = false;
-        for (int attempt = 0; attempt < 3 && !shown; ++attempt) {
-            if (!tap({"back"})) {
-                break;
-            }
-            shown = waitForScreen(SDL_ConvertSurface(expected, expected->format, 0), shotName,
-                                  kHopTimeoutMs);
+        if (!tap({"back"})) {
+            SDL_FreeSurface(expected);
+            return false;
         }
-        SDL_FreeSurface(expected);
-        return shown;
+        return waitForScreen(expected, shotName, kHopTimeoutMs);
     }
 
     void SetUp() override {
@@ -186,7 +172,7 @@ TEST_F(PadWindowTest, APadInTheStandardLayoutPlaysAWholeRun) {
         table.push_back({-10 * i, std::string(3, static_cast<char>('A' + i - 1))});
     }
     writeWholeFile(folder.scoreFile(), scoreFileText(table));
-    startWithPad(true);
+    startWithPad(true, {kWholeWaySeed});
 
     ASSERT_TRUE(waitForScreen(expected.nameEntry("AAA", 0), "pad-1-name.png", kScreenTimeoutMs));
     // The d-pad and the stick change letters and move between them; A takes the name.
@@ -194,10 +180,10 @@ TEST_F(PadWindowTest, APadInTheStandardLayoutPlaysAWholeRun) {
     table.insert(table.begin(), Record{0, "BB@"});
     ASSERT_TRUE(waitForScreen(expected.menu(table), "pad-2-menu.png", kScreenTimeoutMs));
 
-    // A starts a game; the d-pad hops right, the stick up.
+    // A starts a game; the d-pad hops right, and so does the stick.
     ASSERT_TRUE(tap({"a"}));
     EXPECT_TRUE(hop("right", 1, 0, "pad-3-hop-right.png"));
-    EXPECT_TRUE(hop("stick-up", 0, -1, "pad-4-hop-up.png"));
+    EXPECT_TRUE(hop("stick-right", 1, 0, "pad-4-hop-right.png"));
 
     // Back leaves the game, whose score asks for a name; A takes it as it stands.
     ASSERT_TRUE(leaveGameFor(expected.nameEntry("AAA", 0), "pad-5-second-name.png"));
@@ -227,18 +213,15 @@ const std::vector<Record> kTableOfTen = {{1000, "TOP"}, {900, "NIN"}, {800, "EIG
 // A joystick SDL has no layout for is named once on standard error, and the keyboard plays on.
 TEST_F(PadWindowTest, APadAttachedAfterTheStartIsFoundWhenTheTitleMenuShows) {
     writeWholeFile(folder.scoreFile(), scoreFileText(kTableOfTen));
-    startWithPad(false);
+    startWithPad(false, {kWholeWaySeed});
     ASSERT_TRUE(waitForScreen(expected.menu(kTableOfTen), "later-1-menu.png", kScreenTimeoutMs));
     write("attach-unknown\nattach\n");
 
     // The keyboard plays a game and leaves it; the menu then shows again.
     press("space");
-    bool menuAgain = false;
-    for (int attempt = 0; attempt < 3 && !menuAgain; ++attempt) {
-        press("Escape");
-        menuAgain = waitForScreen(expected.menu(kTableOfTen), "later-2-menu.png", kHopTimeoutMs);
-    }
-    ASSERT_TRUE(menuAgain);
+    ASSERT_GE(waitForPlayer("later-2-play.png", kScreenTimeoutMs).column, 0);
+    press("Escape");
+    ASSERT_TRUE(waitForScreen(expected.menu(kTableOfTen), "later-2-menu.png", kHopTimeoutMs));
     EXPECT_NE(game->standardError().find("virtual pad: attached a pad\n"), std::string::npos);
 
     // The pad starts a game, whose first frame is up once the player stands on the board.

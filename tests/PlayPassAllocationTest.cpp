@@ -135,12 +135,6 @@ HighScoreTable tenScores() {
 // is soon busy, and a new effect takes the place of an old one.
 TEST_F(PlayPassAllocation, PlayPassesOnEveryLevelTakeNothingFromTheHeap) {
     SKIP_IN_SANITIZER_BUILD();
-// sdl12-compat calls itself SDL 1.2.50 and later; the classic SDL 1.2 ended at 1.2.15.
-#if defined(STEPFALL_TARGET_LAUNCHER) && SDL_PATCHLEVEL >= 50
-    // The emulated handheld's root has SDL 2 without libudev: SDL 2 then tries to load it
-    // again at every event poll, and every failed try takes memory from the heap.
-    GTEST_SKIP() << "SDL 2 without libudev allocates at every event poll";
-#endif
     const SDLKey moves[] = {SDLK_UP, SDLK_DOWN, SDLK_LEFT, SDLK_RIGHT, SDLK_RIGHT, SDLK_UP};
     std::mt19937 choose(kSeed);
     std::srand(kSeed);

@@ -29,7 +29,7 @@ TEST_F(PlayWindowTest, FirstRunAsksForANameThenAGameIsPlayedSettledAndTheRunQuit
         table.push_back({-10 * i, std::string(3, static_cast<char>('A' + i - 1))});
     }
     writeWholeFile(folder.scoreFile(), scoreFileText(table));
-    startGame();
+    startGame({}, {kWholeWaySeed});
 
     // Every stored score is below zero, so the very first menu visit asks for a name.
     ASSERT_TRUE(waitForScreen(expected.nameEntry("AAA", 0), "1-name-entry.png", 20000));
@@ -46,14 +46,9 @@ TEST_F(PlayWindowTest, FirstRunAsksForANameThenAGameIsPlayedSettledAndTheRunQuit
     press("Up Down");
     sleepMs(300);
 
-    // ESC leaves the game; a pause after a fall could swallow it, so press again until
-    // the name entry for this game's score comes up (ESC does nothing there).
-    bool settled = false;
-    for (int attempt = 0; attempt < 3 && !settled; ++attempt) {
-        press("Escape");
-        settled = waitForScreen(expected.nameEntry("AAA", 0), "4-second-name.png", 4000);
-    }
-    ASSERT_TRUE(settled);
+    // ESC leaves the game for the name entry of its score.
+    press("Escape");
+    ASSERT_TRUE(waitForScreen(expected.nameEntry("AAA", 0), "4-second-name.png", 4000));
     press("Up Up Up space");
 
     // Level 1 has only points bonuses, so the game scored a multiple of 100.

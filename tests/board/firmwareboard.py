@@ -17,11 +17,14 @@ from portmasterboard import (HERE, PAD_BUTTON_FOR_KEY, PORT_ZIP_NAME, PortMaster
 # The drivers the firmware's kernel has beyond Debian's built-in ones: the virtio disks
 # (the card and the root), console, GPU, keys and PCI; the root's ext4 and the checksum it asks
 # for by name; uinput for the pad and gptokeyb, evdev and joydev for their readers; the
-# card's file system and its names' character sets; the HDA sound card and its codec.
+# card's file system and its names' character sets; the HDA sound card and its codec. The
+# codec's driver goes in first: the card looks for it as soon as it is probed, in the
+# background, and a card that finds no driver for its codec gives up ("Cannot probe
+# codecs") and leaves the board without sound.
 MODULES = ["virtio_pci", "virtio_blk", "virtio_gpu", "virtio_console", "virtio_input", "ext4",
            "crc32c_generic",
-           "uinput", "evdev", "joydev", "vfat", "nls_cp437", "nls_ascii", "snd_hda_intel",
-           "snd_hda_codec_generic"]
+           "uinput", "evdev", "joydev", "vfat", "nls_cp437", "nls_ascii",
+           "snd_hda_codec_generic", "snd_hda_intel"]
 # The board's own start-up and the commands it shares with the aarch64 board, copied into
 # the firmware's root by its initramfs.
 BOARD_FILES = ["firmware-init.sh", "port-commands.sh"]

@@ -13,6 +13,11 @@
 #include "GameFolder.h"
 #include "RealWindow.h"
 
+// A seed whose first board has the way from the start right four platforms and up three
+// whole, with no bonus on it: on it a hop lands, and no fall comes for the first 130
+// passes. The emulated handhelds play the same board.
+inline const std::pair<std::string, std::string> kWholeWaySeed{"STEPFALL_SEED", "1724"};
+
 // The real program in a window of its own on a virtual display, started in a game folder
 // of the test's own with its splash screens skipped (the tests begin at the title menu),
 // and driven as a player would. What the display and the program were doing is added to a

@@ -5,12 +5,13 @@ Before any gesture the game is played with the page's own (untrusted) key events
 is started, so nothing can burst out later; after the first real key a hop's and a
 pick-up's effects are started; M and the Sound button silence them, and a reload
 remembers the button."""
+import collections
 import time
 import unittest
 
 from selenium.webdriver.common.keys import Keys
 
-from webpage import Page, PageTestCase, wait_until
+from webpage import PageTestCase, SIXTEEN_BIT_ROUNDING, picture_rgb, wait_until
 
 # Every AudioBufferSourceNode started, as the page's SDL_mixer starts one per effect.
 WATCH_WEBAUDIO = """
@@ -29,13 +30,36 @@ window.stepfallStarted = [];
 HOP_S = 0.07
 POINTS_S = 0.16
 LENGTH_TOLERANCE_S = 0.005
-# Level 1 of this seed has a whole platform right of the start one (test_page.py).
-SEED = 4
+# Level 1 of this seed has a whole bottom row, and its points bonus on the whole platform
+# above the second one (emscripten's rand is musl's):
+#   .  .  . 12 24
+#   .  . 13 24 14
+#  14 B 24 12  .
+#  24 24 24 24 24   (each platform's vertical radius; . none, B the bonus's, 24 whole)
+SEED = 72
+# Hops there and back along the bottom row, which stays whole for the first 143 passes.
+UNTRUSTED_HOPS = ["Right", "Right", "Left", "Left"]
 START_TIMEOUT_S = 40
 HOP_PAUSE_S = 0.2
-# Enough presses to walk level 1's board (and more, past falls and lost games) onto its
-# points bonus.
-MOST_HOPS = 160
+
+# Levels 1 to 5 as drawn: cell centres, the points bonus's and the player's pictures and
+# where they are drawn from a cell's centre, the platforms' colour.
+ROWS, COLUMNS = 4, 5
+ORIGIN_X, ORIGIN_Y = 32, 65
+SPACING_X, SPACING_Y = 65, 50
+EXIT_CELL = (0, COLUMNS - 1)
+POINTS_BONUS = ("bbonus.png", 16, (-8, -15))
+PLAYER = ("char.png", 11, (-5, -15))
+PLATFORM_RGB = (200, 115, 30)
+WHOLE_RADIUS_Y = 24
+# A platform sinks 2 every 13 passes and goes at the sinking after it reaches 4: one of
+# this vertical radius stands at least 40 passes (2 s) more, time enough to hop onto it.
+SAFE_RADIUS_Y = 12
+HOP_KEYS = {(0, 1): Keys.ARROW_RIGHT, (0, -1): Keys.ARROW_LEFT,
+            (-1, 0): Keys.ARROW_UP, (1, 0): Keys.ARROW_DOWN}
+# The walk to the bonus takes a few hops; a bonus whose platform is lost comes back
+# within 120 passes (6 s) elsewhere.
+WALK_TIMEOUT_S = 60
 
 
 class PageSound(PageTestCase):
@@ -79,22 +103,82 @@ class PageSound(PageTestCase):
     def lengths_started_since(self, first):
         return [round(s["seconds"], 3) for s in self.started()[first:]]
 
-    def hops_until(self, wanted_s, keys):
-        """Presses the keys in turn, as a player does, until a sound of the wanted length
-        is started; the lengths started meanwhile."""
+    def board(self):
+        """Level 1 as the canvas shows it: the player's cell, the points bonuses' cells and
+        each platform's vertical radius (0 where there is none), measured below its centre,
+        where no sprite is drawn."""
+        cells = {}
+        for name, _, (left, top) in (PLAYER, POINTS_BONUS):
+            cells[name] = [((y - top - ORIGIN_Y) // SPACING_Y, (x - left - ORIGIN_X) // SPACING_X)
+                           for x, y in self.page.find_sprite(name)]
+        radii = self.driver.execute_script("""
+            var canvas = stepfallTest.canvasPixels(), a = arguments, radii = [];
+            for (var r = 0; r < a[0]; r++) {
+              radii.push([]);
+              for (var c = 0; c < a[1]; c++) {
+                var x = a[2] + c * a[4], y = a[3] + r * a[5], depth = 0;
+                for (; depth < a[8]; depth++) {
+                  var i = ((y + depth + 1) * 320 + x) * 4;
+                  if ([0, 1, 2].some(function (k) {
+                        return Math.abs(canvas[i + k] - a[6][k]) > a[7]; })) break;
+                }
+                radii[r].push(depth && depth + 1);
+              }
+            }
+            return radii;""", ROWS, COLUMNS, ORIGIN_X, ORIGIN_Y, SPACING_X, SPACING_Y,
+            PLATFORM_RGB, SIXTEEN_BIT_ROUNDING, WHOLE_RADIUS_Y)
+        return cells[PLAYER[0]], cells[POINTS_BONUS[0]], radii
+
+    def next_hop(self):
+        """The key of the first hop of a shortest way to a points bonus over platforms
+        that will last, or, with none, off a platform about to go; None to wait."""
+        players, bonuses, radii = self.board()
+        self.assertEqual(len(players), 1, f"the player is not on the board: {players}")
+        start = players[0]
+
+        def neighbours(cell):
+            for step in HOP_KEYS:
+                row, column = cell[0] + step[0], cell[1] + step[1]
+                if 0 <= row < ROWS and 0 <= column < COLUMNS:
+                    yield step, (row, column)
+        first_steps = {start: None}
+        queue = collections.deque([start])
+        while queue:
+            cell = queue.popleft()
+            if cell in bonuses:
+                return HOP_KEYS[first_steps[cell]]
+            for step, (row, column) in neighbours(cell):
+                if ((row, column) not in first_steps and (row, column) != EXIT_CELL and
+                        radii[row][column] >= SAFE_RADIUS_Y):
+                    first_steps[row, column] = first_steps[cell] or step
+                    queue.append((row, column))
+        step, (row, column) = max(neighbours(start), key=lambda n: radii[n[1][0]][n[1][1]])
+        here = radii[start[0]][start[1]]
+        return HOP_KEYS[step] if here < SAFE_RADIUS_Y and radii[row][column] > here else None
+
+    def walk_onto_points_bonus(self):
+        """Hops as a player does toward the points bonus shown, looking again after each
+        hop, until its effect is started; the lengths started meanwhile."""
         first = len(self.started())
-        for hop in range(MOST_HOPS):
-            self.page.press(keys[hop % len(keys)])
+        deadline = time.monotonic() + WALK_TIMEOUT_S
+        while not any(abs(length - POINTS_S) < LENGTH_TOLERANCE_S
+                      for length in self.lengths_started_since(first)):
+            if time.monotonic() > deadline:
+                path = self.page.save_canvas("no-points-bonus")
+                self.fail(f"no points bonus picked up in {WALK_TIMEOUT_S} s among "
+                          f"{self.lengths_started_since(first)}; the canvas is in {path}")
+            key = self.next_hop()
+            if key:
+                self.page.press(key)
             time.sleep(HOP_PAUSE_S)
-            lengths = self.lengths_started_since(first)
-            if any(abs(length - wanted_s) < LENGTH_TOLERANCE_S for length in lengths):
-                return lengths
         return self.lengths_started_since(first)
 
     def test_nothing_sounds_before_a_gesture_and_hops_and_pick_ups_sound_after(self):
         self.page.open(self.server.page(f"?seed={SEED}"))
+        for name, width, _ in (PLAYER, POINTS_BONUS):
+            self.page.keep_picture(name, picture_rgb(name), width)
         self.start_game_untrusted()
-        for name in ["Right", "Up", "Right", "Up", "Left"]:
+        for name in UNTRUSTED_HOPS:
             self.untrusted_press(name)
             time.sleep(HOP_PAUSE_S)
         self.assertEqual(self.context_state(), "suspended")
@@ -107,15 +191,9 @@ class PageSound(PageTestCase):
         time.sleep(1)
         self.assertEqual(self.started(), [], "sounds kept from before the gesture came out")
 
-        # Space does nothing in play; after a lost game it starts the next (or confirms a
-        # name first), so the walk goes on over new boards until it finds the bonus.
-        serpentine = ([Keys.ARROW_RIGHT] * 7 + [Keys.ARROW_UP, Keys.SPACE] +
-                      [Keys.ARROW_LEFT] * 7 + [Keys.ARROW_UP, Keys.SPACE])
-        lengths = self.hops_until(POINTS_S, serpentine)
+        lengths = self.walk_onto_points_bonus()
         self.assertTrue(any(abs(length - HOP_S) < LENGTH_TOLERANCE_S for length in lengths),
                         f"no hop among {lengths}")
-        self.assertTrue(any(abs(length - POINTS_S) < LENGTH_TOLERANCE_S for length in lengths),
-                        f"no points bonus among {lengths}")
         self.assertTrue(all(s["state"] == "running" for s in self.started()))
 
     def hop_sounds(self):
