@@ -211,7 +211,8 @@ memcheck: build
 # SDL_mixer plays the game's sounds; the handheld's static link takes its mixer alone.
 ARM_PACKAGES := libsdl-image1.2-dev libsdl-gfx1.2-dev libsdl-mixer1.2-dev libgtest-dev \
 	libc6-dev libstdc++6
-# SDL 2 looks for libudev at every event poll until it finds it, as a handheld's has it.
+# libudev, as a handheld with SDL 2 has it: without it, SDL 2 looks for it again at every
+# event poll.
 ARMHF_PACKAGES := libsdl1.2-compat-dev libudev1 $(ARM_PACKAGES)
 # Debian's classic SDL 1.2: the armel root, and the handheld's static armhf build.
 ARM_SDL12_PACKAGES := libsdl1.2-dev $(ARM_PACKAGES)
