@@ -140,19 +140,25 @@ protected:
 
     std::string settingsFile() const { return folder.file(kSettingsFileName); }
 
+    // From the title menu in the window: the keys switch to full screen, the menu fills it,
+    // the choice is kept, and ESC quits from there.
+    void switchToFullScreenThenQuit(const std::string& keys) {
+        press(keys);
+        ASSERT_TRUE(waitForSize(kScreenWidth, kScreenHeight));
+        ASSERT_TRUE(waitForFullScreen(expected.menu(kTable), "2-full-screen-menu.png"));
+        EXPECT_EQ(readWholeFile(settingsFile()), settingsText(fullScreen(true)));
+        press("Escape");
+        ASSERT_TRUE(game->waitFor(10000));
+        EXPECT_EQ(game->exitStatus(), 0);
+    }
+
     std::unique_ptr<ChildProcess> windowManager;
 };
 
 TEST_F(FullScreenWindowTest, F11SwitchesToFullScreenKeptForTheNextRunAndBackAgain) {
     startGame();
     ASSERT_TRUE(waitForScreen(expected.menu(kTable), "1-window.png", kTimeoutMs));
-    press("F11");
-    ASSERT_TRUE(waitForSize(kScreenWidth, kScreenHeight));
-    ASSERT_TRUE(waitForFullScreen(expected.menu(kTable), "2-full-screen-menu.png"));
-    EXPECT_EQ(readWholeFile(settingsFile()), settingsText(fullScreen(true)));
-    press("Escape");
-    ASSERT_TRUE(game->waitFor(10000));
-    EXPECT_EQ(game->exitStatus(), 0);
+    ASSERT_NO_FATAL_FAILURE(switchToFullScreenThenQuit("F11"));
 
     // The next run starts full screen; F11 gives the window back, with the menu in it.
     startGame();
@@ -185,13 +191,7 @@ TEST_F(FullScreenWindowTest, ADamagedSettingsFileStartsInTheWindowAndSaysSo) {
 
     // Alt+Enter switches too, and the next change writes the file whole again; ESC still
     // quits from full screen.
-    press("alt+Return");
-    ASSERT_TRUE(waitForSize(kScreenWidth, kScreenHeight));
-    ASSERT_TRUE(waitForFullScreen(expected.menu(kTable), "2-full-screen-menu.png"));
-    EXPECT_EQ(readWholeFile(settingsFile()), settingsText(fullScreen(true)));
-    press("Escape");
-    ASSERT_TRUE(game->waitFor(10000));
-    EXPECT_EQ(game->exitStatus(), 0);
+    ASSERT_NO_FATAL_FAILURE(switchToFullScreenThenQuit("alt+Return"));
 }
 
 }  // namespace

@@ -10,24 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "CountedFlips.h"
 #include "FakeDelay.h"
 #include "GameFixtures.h"
 #include "InputScript.h"
 #include "TestScreen.h"
 #include "game/Game.h"
-
-namespace {
-int flips = 0;
-}  // namespace
-
-extern "C" {
-int __real_SDL_Flip(SDL_Surface* screen);
-// Counts the frames shown, so that each event can be placed against them.
-int __wrap_SDL_Flip(SDL_Surface* screen) {
-    ++flips;
-    return __real_SDL_Flip(screen);
-}
-}
 
 namespace {
 
@@ -50,7 +38,7 @@ struct Heard {
 class RecordingListener : public GameListener {
 public:
     void eventShown(GameEvent event) override {
-        heard.push_back({event, flips, recordedDelays().size()});
+        heard.push_back({event, countedFlips, recordedDelays().size()});
     }
     void inputPassedOver(const SDL_Event&) override {}
     std::vector<Heard> heard;
@@ -60,7 +48,7 @@ class GameEventsTest : public ScreenTest {
 protected:
     void SetUp() override {
         ScreenTest::SetUp();
-        flips = 0;
+        countedFlips = 0;
         game.listener = &listener;
     }
     Game game;
@@ -160,7 +148,7 @@ TEST_F(GameEventsTest, EachEventOfPlayIsHeardWithTheFrameThatShowsIt) {
         game.lives = c.lives;
         c.setUp(game);
         EXPECT_TRUE(listener.heard.empty()) << "heard before any frame showed it";
-        flips = 0;
+        countedFlips = 0;
         playFrame(game, screen, kQuietFrame, pictures);
         std::vector<Heard> expected;
         for (GameEvent event : c.heard) {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "CapturedStderr.h"
+#include "CountedFlips.h"
 #include "TempDir.h"
 #include "TestScreen.h"
 #include "game/Controls.h"
@@ -21,19 +22,6 @@
 #include "shell/Stepfall.h"
 
 namespace fs = std::filesystem;
-
-namespace {
-int flips = 0;
-}
-
-extern "C" {
-int __real_SDL_Flip(SDL_Surface* screen);
-// Counts the pictures shown.
-int __wrap_SDL_Flip(SDL_Surface* screen) {
-    ++flips;
-    return __real_SDL_Flip(screen);
-}
-}
 
 namespace {
 
@@ -194,9 +182,9 @@ TEST_F(ShellKeysTest, ShowThePictureAgainWhenTheWindowIsUncoveredOrChangesSize) 
     for (Uint8 type : {SDL_VIDEOEXPOSE, SDL_VIDEORESIZE}) {
         SDL_Event event{};
         event.type = type;
-        flips = 0;
+        countedFlips = 0;
         EXPECT_TRUE(keys.take(event));
-        EXPECT_EQ(flips, 1) << "event type " << int(type);
+        EXPECT_EQ(countedFlips, 1) << "event type " << int(type);
     }
     EXPECT_FALSE(fs::exists(path));
 }
