@@ -60,7 +60,10 @@ PORTMASTER_DIR := $(STEPFALL_CACHE)/portmaster-aarch64
 COMPILE_CACHE := $(STEPFALL_CACHE)/ccache
 
 JOBS := $(shell nproc)
-CONFIGURE := cmake -S . -DSTEPFALL_COMPILE_CACHE=$(COMPILE_CACHE)
+# New build folders are made for Ninja, which starts far fewer processes than make on a
+# build whose objects all come from the cache; a folder made before keeps its generator.
+FOR_NINJA := CMAKE_GENERATOR=Ninja
+CONFIGURE := $(FOR_NINJA) cmake -S . -DSTEPFALL_COMPILE_CACHE=$(COMPILE_CACHE)
 # How long `make fuzz` feeds the score-file reader, in seconds.
 FUZZ_SECONDS := 60
 
@@ -396,8 +399,8 @@ web-deps:
 	@scripts/install-deps $(WEB_DEPS)
 
 web: web-deps
-	$(WEB_ENV) emcmake cmake -S . -B $(WEB_CMAKE_DIR) -DCMAKE_BUILD_TYPE=Release \
-		-DSTEPFALL_WEB_PAGE_DIR=$(CURDIR)/$(WEB_DIR)
+	$(WEB_ENV) $(FOR_NINJA) emcmake cmake -S . -B $(WEB_CMAKE_DIR) -DCMAKE_BUILD_TYPE=Release \
+		-DSTEPFALL_COMPILE_CACHE=$(COMPILE_CACHE) -DSTEPFALL_WEB_PAGE_DIR=$(CURDIR)/$(WEB_DIR)
 	$(WEB_ENV) cmake --build $(WEB_CMAKE_DIR) -j $(JOBS)
 
 play-web: web
