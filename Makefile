@@ -135,11 +135,14 @@ package: build
 test: build build-asan
 	@$(MAKE) --no-print-directory run-test
 
+# The two builds' tests run side by side: many of them wait on real time (the real
+# program's windows and pauses, a killed program's save).
 run-test:
 	/usr/bin/python3 -m unittest discover -s tests/docs -t tests/docs
 	/usr/bin/python3 tests/docs/check_docs.py
-	cd $(ASAN_BUILD_DIR) && ctest --output-on-failure -j $(JOBS) -L '^(unit|window)$$'
-	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) -L '^(unit|package)$$'
+	scripts/side-by-side \
+		"cd $(ASAN_BUILD_DIR) && ctest --output-on-failure -j $(JOBS) -L '^(unit|window)$$'" \
+		"cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) -L '^(unit|package)$$'"
 
 # The README's pictures, the title menu and a moment of play, taken from the desktop
 # program as it plays a scripted run (tools/take-screenshots): run it again whenever the
@@ -317,15 +320,12 @@ port-screenshot:
 test-arm: arm handheld build
 	@$(MAKE) --no-print-directory run-test-arm
 
+# The three targets' unit tests under emulation and the zips' tests, side by side; armhf's,
+# on sdl12-compat over SDL 2, take the longest.
 run-test-arm:
-	@status=0; \
-	for build in $(ARMHF_BUILD_DIR) $(ARMEL_BUILD_DIR) $(AARCH64_BUILD_DIR); do \
-		echo "Unit tests in $$build under emulation"; \
-		(cd $$build && $(ARM_CTEST)) || status=1; \
-	done; \
-	echo "The handheld's zips"; \
-	(cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) -L '^handheld$$') || status=1; \
-	exit $$status
+	scripts/side-by-side \
+		$(foreach build,$(ARMHF_BUILD_DIR) $(ARMEL_BUILD_DIR) $(AARCH64_BUILD_DIR),"cd $(build) && $(ARM_CTEST)") \
+		"cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) -L '^handheld$$'"
 
 # The handheld's zips on an emulated handheld with a real Linux kernel: qemu's vexpress-a9
 # board (Cortex-A9) running Debian's armhf kernel with busybox as its whole system, each
@@ -421,9 +421,12 @@ test-web: build web
 
 # The page's test modules run three at a time: each mostly waits for its browser, which
 # plays at the game's beat; the longest start first.
+WEB_TEST_FIRST := test_page test_shared_table test_sound
+WEB_TEST_MODULES := $(WEB_TEST_FIRST) \
+	$(filter-out $(WEB_TEST_FIRST),$(basename $(notdir $(wildcard tests/web/test_*.py))))
 run-test-web: web-test-deps
-	$(WEB_TEST_ENV) /usr/bin/python3 scripts/run-test-modules tests/web 3 \
-		--first test_page test_shared_table test_sound
+	cd tests/web && $(WEB_TEST_ENV) $(CURDIR)/scripts/side-by-side --jobs 3 \
+		$(foreach module,$(WEB_TEST_MODULES),"/usr/bin/python3 -m unittest -v $(module)")
 
 web-test-deps:
 	@scripts/install-deps $(WEB_TEST_DEPS)
