@@ -92,9 +92,17 @@ deps:
 all-deps:
 	@scripts/install-deps $(ARM_DEPS) $(WEB_DEPS) $(WEB_TEST_DEPS) $(HANDHELD_SYSTEM_DEPS)
 
+# The desktop's two builds are configured once, and again whenever the Makefile changes
+# (a change to the CMake files has the build configure itself again), so that make test
+# leaves their files alone while other runs read them.
+CONFIGURED = && touch $@
+
 # The plain build makes the desktop package and tests the handheld's zips (make test-arm
 # makes them).
-build: deps
+build: deps $(BUILD_DIR)/configured
+	cmake --build $(BUILD_DIR) -j $(JOBS)
+
+$(BUILD_DIR)/configured: Makefile | deps
 	$(CONFIGURE) -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTEPFALL_DESKTOP_PACKAGE=ON \
 		-DSTEPFALL_HANDHELD_ARMEL_ZIP=$(CURDIR)/$(DIST_DIR)/stepfall-armel.zip \
 		-DSTEPFALL_HANDHELD_ARMEL_BUILD_DIR=$(CURDIR)/$(call HANDHELD_BUILD_DIR,armel) \
@@ -106,12 +114,14 @@ build: deps
 		-DSTEPFALL_HANDHELD_AARCH64_BUILD_DIR=$(CURDIR)/$(call HANDHELD_BUILD_DIR,aarch64) \
 		-DSTEPFALL_HANDHELD_AARCH64_ROOT=$(AARCH64_ROOT) \
 		-DSTEPFALL_PORTMASTER_ZIP=$(CURDIR)/$(PORTMASTER_ZIP) \
-		-DSTEPFALL_HANDHELD_AARCH64_COMPAT_ROOT=$(AARCH64_COMPAT_ROOT)
-	cmake --build $(BUILD_DIR) -j $(JOBS)
+		-DSTEPFALL_HANDHELD_AARCH64_COMPAT_ROOT=$(AARCH64_COMPAT_ROOT) \
+		$(CONFIGURED)
 
-build-asan: deps
-	$(CONFIGURE) -B $(ASAN_BUILD_DIR) -DCMAKE_BUILD_TYPE=Debug -DSTEPFALL_SANITIZE=ON
+build-asan: deps $(ASAN_BUILD_DIR)/configured
 	cmake --build $(ASAN_BUILD_DIR) -j $(JOBS)
+
+$(ASAN_BUILD_DIR)/configured: Makefile | deps
+	$(CONFIGURE) -B $(ASAN_BUILD_DIR) -DCMAKE_BUILD_TYPE=Debug -DSTEPFALL_SANITIZE=ON $(CONFIGURED)
 
 # The 320 x 240 screen is shown three times larger, with sharp pixels, unless the
 # player's environment says otherwise.
