@@ -33,7 +33,7 @@ from emulatedboard import (ROOT, SINKING_PLATFORM_WIDTH, SINKING_SEED, board_sou
 from firmwareboard import FirmwareBoard, FirmwareParts
 from portmasterboard import PORT_FOLDER, PORTS, boots_at_once
 from test_handheld_system import (END_TIMEOUT_S, NEXT_SCREEN_TIMEOUT_S, SAFE_PLATFORM_WIDTH,
-                                  START_SOUND_S, TYPED_NAME, Player, cells_on_the_way, desktop,
+                                  TYPED_NAME, Player, cells_on_the_way, desktop,
                                   holds_bonus, platform_widths, player_position, read_table)
 from test_portmaster_board import (HOTKEY_KILL_S, KILL_LATENESS_S, OLD_TABLE, border_pixels,
                                    raw_pad_presses, serial_value, stayed)
@@ -95,9 +95,7 @@ class SdlTwoPlayer(Player):
         """Starts a game from the title menu on the sinking seed's first board, and takes
         its frame once the game's start sound has ended: (that frame, the key of the hop
         onto the sinking platform). Fails when the board is not the seed's."""
-        self.start_game()
-        time.sleep(START_SOUND_S)
-        picture, _ = self.look("play")
+        picture = self.start_game(quiet=True)
         key = "right"
         cell = cells_on_the_way([key])[0]
         width = platform_widths(picture)[cell]
