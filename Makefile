@@ -330,10 +330,11 @@ port-screenshot:
 test-arm: arm handheld build
 	@$(MAKE) --no-print-directory run-test-arm
 
-# The three targets' unit tests under emulation and the zips' tests, side by side; armhf's,
-# on sdl12-compat over SDL 2, take the longest.
+# The three targets' unit tests under emulation and the zips' tests, two at a time (more
+# would crowd out the timed tests of the runs beside them in CI); armhf's, on sdl12-compat
+# over SDL 2, take the longest and start first.
 run-test-arm:
-	scripts/side-by-side \
+	scripts/side-by-side --jobs 2 \
 		$(foreach build,$(ARMHF_BUILD_DIR) $(ARMEL_BUILD_DIR) $(AARCH64_BUILD_DIR),"cd $(build) && $(ARM_CTEST)") \
 		"cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) -L '^handheld$$'"
 
