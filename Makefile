@@ -60,7 +60,10 @@ PORTMASTER_DIR := $(STEPFALL_CACHE)/portmaster-aarch64
 COMPILE_CACHE := $(STEPFALL_CACHE)/ccache
 
 JOBS := $(shell nproc)
-CONFIGURE := cmake -S . -DSTEPFALL_COMPILE_CACHE=$(COMPILE_CACHE)
+# New build folders are made for Ninja, which starts far fewer processes than make on a
+# build whose objects all come from the cache; a folder made before keeps its generator.
+FOR_NINJA := CMAKE_GENERATOR=Ninja
+CONFIGURE := $(FOR_NINJA) cmake -S . -DSTEPFALL_COMPILE_CACHE=$(COMPILE_CACHE)
 # How long `make fuzz` feeds the score-file reader, in seconds.
 FUZZ_SECONDS := 60
 
@@ -89,9 +92,17 @@ deps:
 all-deps:
 	@scripts/install-deps $(ARM_DEPS) $(WEB_DEPS) $(WEB_TEST_DEPS) $(HANDHELD_SYSTEM_DEPS)
 
+# The desktop's two builds are configured once, and again whenever the Makefile changes
+# (a change to the CMake files has the build configure itself again), so that make test
+# leaves their files alone while other runs read them.
+CONFIGURED = && touch $@
+
 # The plain build makes the desktop package and tests the handheld's zips (make test-arm
 # makes them).
-build: deps
+build: deps $(BUILD_DIR)/configured
+	cmake --build $(BUILD_DIR) -j $(JOBS)
+
+$(BUILD_DIR)/configured: Makefile | deps
 	$(CONFIGURE) -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTEPFALL_DESKTOP_PACKAGE=ON \
 		-DSTEPFALL_HANDHELD_ARMEL_ZIP=$(CURDIR)/$(DIST_DIR)/stepfall-armel.zip \
 		-DSTEPFALL_HANDHELD_ARMEL_BUILD_DIR=$(CURDIR)/$(call HANDHELD_BUILD_DIR,armel) \
@@ -103,12 +114,14 @@ build: deps
 		-DSTEPFALL_HANDHELD_AARCH64_BUILD_DIR=$(CURDIR)/$(call HANDHELD_BUILD_DIR,aarch64) \
 		-DSTEPFALL_HANDHELD_AARCH64_ROOT=$(AARCH64_ROOT) \
 		-DSTEPFALL_PORTMASTER_ZIP=$(CURDIR)/$(PORTMASTER_ZIP) \
-		-DSTEPFALL_HANDHELD_AARCH64_COMPAT_ROOT=$(AARCH64_COMPAT_ROOT)
-	cmake --build $(BUILD_DIR) -j $(JOBS)
+		-DSTEPFALL_HANDHELD_AARCH64_COMPAT_ROOT=$(AARCH64_COMPAT_ROOT) \
+		$(CONFIGURED)
 
-build-asan: deps
-	$(CONFIGURE) -B $(ASAN_BUILD_DIR) -DCMAKE_BUILD_TYPE=Debug -DSTEPFALL_SANITIZE=ON
+build-asan: deps $(ASAN_BUILD_DIR)/configured
 	cmake --build $(ASAN_BUILD_DIR) -j $(JOBS)
+
+$(ASAN_BUILD_DIR)/configured: Makefile | deps
+	$(CONFIGURE) -B $(ASAN_BUILD_DIR) -DCMAKE_BUILD_TYPE=Debug -DSTEPFALL_SANITIZE=ON $(CONFIGURED)
 
 # The 320 x 240 screen is shown three times larger, with sharp pixels, unless the
 # player's environment says otherwise.
@@ -132,11 +145,14 @@ package: build
 test: build build-asan
 	@$(MAKE) --no-print-directory run-test
 
+# The two builds' tests run side by side: many of them wait on real time (the real
+# program's windows and pauses, a killed program's save).
 run-test:
 	/usr/bin/python3 -m unittest discover -s tests/docs -t tests/docs
 	/usr/bin/python3 tests/docs/check_docs.py
-	cd $(ASAN_BUILD_DIR) && ctest --output-on-failure -j $(JOBS) -L '^(unit|window)$$'
-	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) -L '^(unit|package)$$'
+	scripts/side-by-side \
+		"cd $(ASAN_BUILD_DIR) && ctest --output-on-failure -j $(JOBS) -L '^(unit|window)$$'" \
+		"cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) -L '^(unit|package)$$'"
 
 # The README's pictures, the title menu and a moment of play, taken from the desktop
 # program as it plays a scripted run (tools/take-screenshots): run it again whenever the
@@ -314,15 +330,13 @@ port-screenshot:
 test-arm: arm handheld build
 	@$(MAKE) --no-print-directory run-test-arm
 
+# The three targets' unit tests under emulation and the zips' tests, two at a time (more
+# would crowd out the timed tests of the runs beside them in CI); armhf's, on sdl12-compat
+# over SDL 2, take the longest and start first.
 run-test-arm:
-	@status=0; \
-	for build in $(ARMHF_BUILD_DIR) $(ARMEL_BUILD_DIR) $(AARCH64_BUILD_DIR); do \
-		echo "Unit tests in $$build under emulation"; \
-		(cd $$build && $(ARM_CTEST)) || status=1; \
-	done; \
-	echo "The handheld's zips"; \
-	(cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) -L '^handheld$$') || status=1; \
-	exit $$status
+	scripts/side-by-side --jobs 2 \
+		$(foreach build,$(ARMHF_BUILD_DIR) $(ARMEL_BUILD_DIR) $(AARCH64_BUILD_DIR),"cd $(build) && $(ARM_CTEST)") \
+		"cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) -L '^handheld$$'"
 
 # The handheld's zips on an emulated handheld with a real Linux kernel: qemu's vexpress-a9
 # board (Cortex-A9) running Debian's armhf kernel with busybox as its whole system, each
@@ -396,8 +410,8 @@ web-deps:
 	@scripts/install-deps $(WEB_DEPS)
 
 web: web-deps
-	$(WEB_ENV) emcmake cmake -S . -B $(WEB_CMAKE_DIR) -DCMAKE_BUILD_TYPE=Release \
-		-DSTEPFALL_WEB_PAGE_DIR=$(CURDIR)/$(WEB_DIR)
+	$(WEB_ENV) $(FOR_NINJA) emcmake cmake -S . -B $(WEB_CMAKE_DIR) -DCMAKE_BUILD_TYPE=Release \
+		-DSTEPFALL_COMPILE_CACHE=$(COMPILE_CACHE) -DSTEPFALL_WEB_PAGE_DIR=$(CURDIR)/$(WEB_DIR)
 	$(WEB_ENV) cmake --build $(WEB_CMAKE_DIR) -j $(JOBS)
 
 play-web: web
@@ -418,9 +432,12 @@ test-web: build web
 
 # The page's test modules run three at a time: each mostly waits for its browser, which
 # plays at the game's beat; the longest start first.
+WEB_TEST_FIRST := test_page test_shared_table test_sound
+WEB_TEST_MODULES := $(WEB_TEST_FIRST) \
+	$(filter-out $(WEB_TEST_FIRST),$(basename $(notdir $(wildcard tests/web/test_*.py))))
 run-test-web: web-test-deps
-	$(WEB_TEST_ENV) /usr/bin/python3 scripts/run-test-modules tests/web 3 \
-		--first test_page test_shared_table test_sound
+	cd tests/web && $(WEB_TEST_ENV) $(CURDIR)/scripts/side-by-side --jobs 3 \
+		$(foreach module,$(WEB_TEST_MODULES),"/usr/bin/python3 -m unittest -v $(module)")
 
 web-test-deps:
 	@scripts/install-deps $(WEB_TEST_DEPS)

@@ -12,6 +12,7 @@
 #include <iostream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "BuildPaths.h"
 #include "ChildProcess.h"
@@ -42,11 +43,11 @@ int killCount() {
     return asked != nullptr ? std::atoi(asked) : kKills;
 }
 
-// Waits until the program says it has begun saving, so that every kill lands among
-// the saves rather than in its start-up.
-bool waitUntilSaving(const ChildProcess& saver) {
+// Waits until the program has said these words: "saving" once it has begun saving, so
+// that every kill lands among the saves rather than in its start-up.
+bool waitUntilItSays(const ChildProcess& saver, const std::string& words) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (saver.standardOutput().empty()) {
+    while (saver.standardOutput().find(words) == std::string::npos) {
         if (std::chrono::steady_clock::now() > deadline) {
             return false;
         }
@@ -94,15 +95,29 @@ TEST_P(SaveKill, EveryKillDuringSavingLeavesOneWholeTable) {
     int leftB = 0;
     int killedBeforeTheRename = 0;
     for (int kill = 0; kill < kills; ++kill) {
-        ChildProcess saver({saveLoopProgram(), "data.dat", "a.dat", "b.dat"}, folder.path());
+        // Every fifth kill comes once the second table is saved whole, however slow the
+        // saves are here: then it is the one left.
+        const bool afterTheSecondSave = kill % 5 == 4;
+        std::vector<std::string> command = {saveLoopProgram(), "data.dat", "a.dat", "b.dat"};
+        if (afterTheSecondSave) {
+            command.push_back("2");
+        }
+        ChildProcess saver(command, folder.path());
         ASSERT_TRUE(saver.start());
-        ASSERT_TRUE(waitUntilSaving(saver)) << saver.standardError();
-        std::this_thread::sleep_for(std::chrono::microseconds(std::rand() % kLatestKillUs));
+        if (afterTheSecondSave) {
+            ASSERT_TRUE(waitUntilItSays(saver, "saved\n")) << saver.standardError();
+        } else {
+            ASSERT_TRUE(waitUntilItSays(saver, "saving\n")) << saver.standardError();
+            std::this_thread::sleep_for(std::chrono::microseconds(std::rand() % kLatestKillUs));
+        }
         saver.signal(SIGKILL);
         ASSERT_TRUE(saver.waitFor(5000));
         ASSERT_EQ(saver.termSignal(), SIGKILL) << saver.standardError();
 
         const std::string left = readWholeFile(scoreFile);
+        if (afterTheSecondSave) {
+            EXPECT_EQ(left, kTableB) << "kill " << kill;
+        }
         if (left == kTableA) {
             ++leftA;
         } else if (left == kTableB) {
@@ -119,8 +134,9 @@ TEST_P(SaveKill, EveryKillDuringSavingLeavesOneWholeTable) {
     std::cout << kills << " kills: " << (linked ? kLinkText : "data.dat") << " held table A "
               << leftA << " times and table B " << leftB << " times; " << killedBeforeTheRename
               << " kills came in the middle of a save, before its rename\n";
-    // Saves were finished (each table was left at times) and others were cut off in the
-    // middle; otherwise the kills proved nothing.
+    // Saves were finished (each table was left at times, the second surely by the kills
+    // between two saves) and others were cut off in the middle; otherwise the kills
+    // proved nothing.
     EXPECT_GT(leftA, 0);
     EXPECT_GT(leftB, 0);
     EXPECT_GT(killedBeforeTheRename, 0);

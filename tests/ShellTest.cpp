@@ -28,6 +28,13 @@
 namespace {
 
 std::vector<std::string> platformCalls;
+// The game's chdir calls are noted and kept from moving the test, from the first test on.
+bool chdirWatched = false;
+class WatchChdir : public ::testing::Environment {
+public:
+    void SetUp() override { chdirWatched = true; }
+};
+::testing::Environment* const watchChdir = ::testing::AddGlobalTestEnvironment(new WatchChdir);
 std::string scoreFileAtSync;
 // Input that "arrives" while the title menu waits for the player's choice.
 std::function<void()> inputWhileMenuWaits;
@@ -58,6 +65,11 @@ void __wrap_SDL_Quit() {
 }
 
 int __wrap_chdir(const char* path) {
+    // The process's own move into a folder of its own, made before the tests start, is
+    // not the game's.
+    if (!chdirWatched) {
+        return __real_chdir(path);
+    }
     platformCalls.push_back(std::string("chdir ") + path);
     return 0;  // the test stays in its folder
 }
@@ -315,8 +327,8 @@ TEST_F(ShellTest, JoystickEventsAreKeptOffTheQueueOnlyWhenTheEnvironmentSaysOne)
 // pass: the new game's player has moved before its first frame is drawn.
 class MenuToPlayTest : public ShellWithPicturesTest {
 protected:
-    // chdir is wrapped in this file, so this process never left the folder it was started
-    // in: the menu's look at the stored table is made in a game folder of the test's own.
+    // chdir is wrapped in this file, so the test moves itself, past the wrap, into a game
+    // folder of its own, where the menu looks at the stored table.
     void SetUp() override {
         ShellWithPicturesTest::SetUp();
         char here[PATH_MAX];

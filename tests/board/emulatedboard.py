@@ -62,15 +62,21 @@ CARD_FOLDER = "stepfall"
 # tests/replays/boards-way.replay plays the same way on the same seed.
 BOARD_SEED = 1724
 LEVEL_ONE_WAY = ["right", "right", "right", "right", "up", "up", "up"]
-# The kernel hands each word of its command line that has an "=" but no "." to init's
-# environment; the board's start-up passes its environment on to the launcher and the game.
-SEED_ARGUMENT = f"STEPFALL_SEED={BOARD_SEED}"
+# A seed for a quick fall: its first level-1 board has, right of the start, a platform
+# already sunk to half its height (31 pixels wide across its middle, where a whole one is
+# 57) with no bonus on it. It sinks away at the sixth sinking tick, some 70 passes into the
+# game where a whole one lasts 143: a slow board's player hopping there falls half a
+# minute sooner.
+SINKING_SEED = 4
+SINKING_PLATFORM_WIDTH = 31
 
 
-def seeded(command):
-    """The qemu command with the game's seed on the kernel's command line."""
+def seeded(command, seed):
+    """The qemu command with the game's seed on the kernel's command line. The kernel
+    hands each word of its command line that has an "=" but no "." to init's environment;
+    the board's start-up passes its environment on to the launcher and the game."""
     at = command.index("-append") + 1
-    return command[:at] + [f"{command[at]} {SEED_ARGUMENT}"] + command[at + 1:]
+    return command[:at] + [f"{command[at]} STEPFALL_SEED={seed}"] + command[at + 1:]
 
 
 def system_root():
@@ -457,10 +463,10 @@ class Board:
         self.dumps = 0
         self.monitor = None
 
-    def start(self, command):
+    def start(self, command, seed=BOARD_SEED):
         """Powers the board on: qemu started with this command, the game seeded, its monitor
         answering."""
-        command = seeded(command)
+        command = seeded(command, seed)
         environment = dict(os.environ)
         # A board without a sound backend of its own plays into none.
         if "-audiodev" not in command:

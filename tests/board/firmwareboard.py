@@ -10,7 +10,8 @@ board has it, through an Intel HDA card into a WAV file. A keyboard device stand
 handheld's own power and volume keys, which its kernel gives as one: the harness never
 presses them, but sway, like a firmware's compositor, starts with an input device (started
 with none, it notices gptokeyb's keyboard only at its first key, which is lost)."""
-from emulatedboard import BUILD, DIST, kernel_version, make_initramfs, named_path
+from emulatedboard import (BOARD_SEED, BUILD, DIST, kernel_version, make_initramfs,
+                           named_path)
 from portmasterboard import (HERE, PAD_BUTTON_FOR_KEY, PORT_ZIP_NAME, PortMasterBoard,
                              cross_compile, make_port_card, portmaster_runtime)
 
@@ -66,7 +67,7 @@ class FirmwareBoard(PortMasterBoard):
     LIFETIME_S = 900
 
     def __init__(self, parts, name, screen, display="sway", gl="full", sound=False,
-                 score_file=None):
+                 score_file=None, seed=BOARD_SEED):
         self.make_folder(name)
         # The player's keys come through gptokeyb, as the port's launcher starts it.
         self.keys = PAD_BUTTON_FOR_KEY
@@ -82,5 +83,5 @@ class FirmwareBoard(PortMasterBoard):
             command += ["-audiodev", f"wav,id=board-sound,path={self.sound_path}",
                         "-device", "intel-hda", "-device", "hda-duplex,audiodev=board-sound"]
         self.commands = None
-        self.start(command)
+        self.start(command, seed)
         self.connect_commands()

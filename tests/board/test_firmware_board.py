@@ -28,12 +28,13 @@ import unittest
 
 from PIL import Image
 
-from emulatedboard import (ROOT, board_sound, card_file, differing_pixels, effect_sound,
-                           effect_starts, game_picture)
+from emulatedboard import (ROOT, SINKING_PLATFORM_WIDTH, SINKING_SEED, board_sound, card_file,
+                           differing_pixels, effect_sound, effect_starts, game_picture)
 from firmwareboard import FirmwareBoard, FirmwareParts
 from portmasterboard import PORT_FOLDER, PORTS, boots_at_once
 from test_handheld_system import (END_TIMEOUT_S, NEXT_SCREEN_TIMEOUT_S, SAFE_PLATFORM_WIDTH,
-                                  TYPED_NAME, Player, desktop, player_position, read_table)
+                                  TYPED_NAME, Player, cells_on_the_way, desktop,
+                                  holds_bonus, platform_widths, player_position, read_table)
 from test_portmaster_board import (HOTKEY_KILL_S, KILL_LATENESS_S, OLD_TABLE, border_pixels,
                                    raw_pad_presses, serial_value, stayed)
 
@@ -47,10 +48,10 @@ READY_TIMEOUT_S = 120
 # From the launch to the title menu: the SDL 2 program's first frames compile Mesa's
 # software shaders (about 30 s here).
 TITLE_TIMEOUT_S = 150
-# A level-1 platform sinks away within 130 passes, each a third of a second to two seconds
-# here with three boards on two processors (and more on a machine busy with other work),
-# then the fall's three seconds.
-FALL_TIMEOUT_S = 300
+# The sinking seed's platform sinks away within 80 passes, each a third of a second to two
+# seconds here with three boards on two processors (and more on a machine busy with other
+# work), then the fall's three seconds.
+FALL_TIMEOUT_S = 200
 # How often the SDL 2 program's screen is looked at while waiting.
 SDL2_POLL_S = 1.0
 # sway's background, the firmware's menu colour (firmware-init.sh).
@@ -89,6 +90,21 @@ class SdlTwoPlayer(Player):
     machine."""
 
     poll_s = SDL2_POLL_S
+
+    def sinking_game(self):
+        """Starts a game from the title menu on the sinking seed's first board, and takes
+        its frame once the game's start sound has ended: (that frame, the key of the hop
+        onto the sinking platform). Fails when the board is not the seed's."""
+        picture = self.start_game(quiet=True)
+        key = "right"
+        cell = cells_on_the_way([key])[0]
+        width = platform_widths(picture)[cell]
+        if not 0 < width <= SINKING_PLATFORM_WIDTH or holds_bonus(picture, *cell):
+            raise AssertionError(
+                f"{self.board.name}: not the first board of seed {SINKING_SEED}: the platform "
+                f"{key} of the start is {width} wide, "
+                f"{'with' if holds_bonus(picture, *cell) else 'no'} bonus on it")
+        return picture, key
 
 
 def launch_to_title(board, title):
@@ -176,16 +192,16 @@ def kmsdrm_run(parts, box):
     """On KMSDRM at 640 x 480, GLES only, a sound card, a table on the card: the title, a hop
     and a fall heard in that order, then gptokeyb's hotkey exit, the table kept."""
     board, ready = boot(parts, box, "firmware-kmsdrm-640x480-sound", SCREEN, display="kmsdrm",
-                        gl="gles", sound=True, score_file=OLD_TABLE)
+                        gl="gles", sound=True, score_file=OLD_TABLE, seed=SINKING_SEED)
     result = {"board": board, "ready": ready}
     result["screen"] = serial_value(board, r"board: screen (\S+)")
     result["sound devices"] = serial_value(board, r"board: sound devices: (\d+)")
     title = desktop(OLD_TABLE)[2]
     player, result["title after"] = launch_to_title(board, title)
-    # A hop once the start's sound has ended, onto a platform without a bonus (the seed's
-    # first board has none there), so that the hop's own sound is heard alone; then the
-    # platform sinks away under the player.
-    picture, key = player.seeded_game(quiet=True)
+    # A hop once the start's sound has ended, onto a platform without a bonus, so that the
+    # hop's own sound is heard alone; then the platform, already half sunk, sinks away under
+    # the player.
+    picture, key = player.sinking_game()
     board.keep_as("play")
     start = player_position(picture)
     player.hop(key, picture)

@@ -221,10 +221,17 @@ class Player:
     def is_title(self, picture, title):
         return differing_pixels(picture, title) == 0
 
-    def start_game(self):
-        """Start from the title menu: the first frame of play with the player on it."""
+    def start_game(self, quiet=False):
+        """Start from the title menu: the first frame of play with the player on it, seen
+        whole (a program drawing on the framebuffer may be caught halfway through a frame,
+        its platforms not all drawn). Quiet: a frame once the game's start sound has ended,
+        so that a hop after it sounds alone."""
         self.board.sendkey("spc")
-        picture, _, _ = self.wait_for(is_play, PLAY_TIMEOUT_S, "frame of play", "play")
+        picture, _, _ = self.wait_for_steady(is_play, PLAY_TIMEOUT_S, "frame of play", "play")
+        if quiet:
+            time.sleep(START_SOUND_S)
+            picture, _, _ = self.wait_for_steady(is_play, PLAY_TIMEOUT_S, "frame of play",
+                                                 "play")
         return picture
 
     def is_at(self, picture, position):
@@ -245,10 +252,7 @@ class Player:
         key of the first hop on the way). Fails when the board is not the seed's: a platform
         of the way not whole, or (quiet) a bonus where the first hop lands. Quiet: the frame
         is taken once the game's start sound has ended, so that the hop sounds alone."""
-        picture = self.start_game()
-        if quiet:
-            time.sleep(START_SOUND_S)
-            picture, _ = self.look("play")
+        picture = self.start_game(quiet)
         widths = platform_widths(picture)
         way = cells_on_the_way(LEVEL_ONE_WAY)
         narrow = {cell: widths[cell] for cell in way if widths[cell] < SAFE_PLATFORM_WIDTH}

@@ -130,10 +130,30 @@ def wait_for_keys(driver, count, what):
 
 
 # A stand-in for the browser's Gamepad API, set before the page's scripts run: the test
-# connects pads and moves their buttons and sticks.
+# connects pads and moves their buttons and sticks. Like the browser's, getGamepads hands
+# out copies, so that what one look saw stays as it was. A tap holds a control for one look
+# of the page and lets it go at the next, however long the test itself takes to come back:
+# a direction held for half a second would repeat, as a held arrow key does.
 PAD_STAND_IN = """
 (function () {
   var pads = [];
+  var afterNextLook = [];
+  function set(index, kind, control, value) {
+    var pad = pads[index];
+    if (kind === 'button') {
+      pad.buttons[control] = {pressed: value, touched: value, value: value ? 1 : 0};
+    } else {
+      pad.axes[control] = value;
+    }
+    pad.timestamp = performance.now();
+  }
+  function copy(pad) {
+    if (!pad) return pad;
+    var copied = Object.assign({}, pad);
+    copied.buttons = pad.buttons.map(function (b) { return Object.assign({}, b); });
+    copied.axes = pad.axes.slice();
+    return copied;
+  }
   window.stepfallTestPad = {
     connect: function (index, mapping) {
       var buttons = [];
@@ -144,16 +164,18 @@ PAD_STAND_IN = """
       // The browser's own event carries the pad; the page needs only to hear of it.
       window.dispatchEvent(new Event('gamepadconnected'));
     },
-    button: function (index, button, pressed) {
-      pads[index].buttons[button] = {pressed: pressed, touched: pressed, value: pressed ? 1 : 0};
-      pads[index].timestamp = performance.now();
-    },
-    axis: function (index, axis, value) {
-      pads[index].axes[axis] = value;
-      pads[index].timestamp = performance.now();
+    button: function (index, button, pressed) { set(index, 'button', button, pressed); },
+    axis: function (index, axis, value) { set(index, 'axis', axis, value); },
+    tap: function (index, kind, control, on, off) {
+      set(index, kind, control, on);
+      afterNextLook.push(function () { set(index, kind, control, off); });
     }
   };
-  navigator.getGamepads = function () { return pads.slice(); };
+  navigator.getGamepads = function () {
+    var seen = pads.map(copy);
+    afterNextLook.splice(0).forEach(function (letGo) { letGo(); });
+    return seen;
+  };
 })();
 """
 

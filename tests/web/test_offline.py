@@ -102,6 +102,9 @@ class OfflinePageTest(PageTestCase):
 
         # A new build, and the network back: the next visit runs the new files, all of them
         # (the game starts), and only the new version is kept.
+        # The first splash screen to look for lasts four seconds: it is drawn by the native
+        # program now, not once the page is on its way.
+        first_splash = native_screens()[0]
         self.rebuild_with_a_change()
         port = address.rsplit(":", 1)[1].strip("/")
         self.server = PageServer(self.folder, port)
@@ -112,7 +115,7 @@ class OfflinePageTest(PageTestCase):
             "return window.stepfallChangedBuild === true"), 30, "the new build's program")
         new_version = self.page_version()
         self.assertNotEqual(new_version, first_version)
-        self.page.keep_picture("splash-1", native_screens()[0])
+        self.page.keep_picture("splash-1", first_splash)
         self.page.wait_for_screen("splash-1", FIRST_SCREEN_TIMEOUT_S)
         self.assertEqual(self.wait_for_worker(), new_version)
         # The old version is dropped as the new worker takes over.

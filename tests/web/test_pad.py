@@ -30,13 +30,13 @@ class PadPageTest(PageTestCase):
         self.driver.execute_script(f"stepfallTestPad.{call}(...arguments)", *arguments)
 
     def push(self, kind, index, on, off, pad=0):
-        """Presses a button or leans the stick, and lets go once the page has given the
-        game the key, so that the press is one press."""
+        """Taps a button or leans the stick for one look of the page: one press and its
+        release reach the game, and nothing more."""
         count = len(key_log(self.driver))
-        self.pad(kind, pad, index, on)
-        wait_for_keys(self.driver, count + 1, f"the pad's {kind} {index} to give a key")
-        self.pad(kind, pad, index, off)
-        wait_for_keys(self.driver, count + 2, f"the pad's {kind} {index} to let the key go")
+        self.pad("tap", pad, kind, index, on, off)
+        keys = wait_for_keys(self.driver, count + 2, f"the pad's {kind} {index} to give a key")
+        self.assertEqual([(key["type"], key["repeat"]) for key in keys[count:]],
+                         [("keydown", False), ("keyup", False)], keys[count:])
 
     def test_a_standard_pad_plays_as_the_keys(self):
         # A standard pad is there as the game starts, where the game would open it as a

@@ -129,9 +129,10 @@ class PageSound(PageTestCase):
             PLATFORM_RGB, SIXTEEN_BIT_ROUNDING, WHOLE_RADIUS_Y)
         return cells[PLAYER[0]], cells[POINTS_BONUS[0]], radii
 
-    def next_hop(self):
+    def next_hop(self, toward_bonus=True):
         """The key of the first hop of a shortest way to a points bonus over platforms
-        that will last, or, with none, off a platform about to go; None to wait."""
+        that will last, or, with none, off a platform about to go; None to wait. Not
+        toward the bonus: onto the largest platform beside the player."""
         players, bonuses, radii = self.board()
         self.assertEqual(len(players), 1, f"the player is not on the board: {players}")
         start = players[0]
@@ -143,7 +144,7 @@ class PageSound(PageTestCase):
                     yield step, (row, column)
         first_steps = {start: None}
         queue = collections.deque([start])
-        while queue:
+        while queue and toward_bonus:
             cell = queue.popleft()
             if cell in bonuses:
                 return HOP_KEYS[first_steps[cell]]
@@ -154,20 +155,29 @@ class PageSound(PageTestCase):
                     queue.append((row, column))
         step, (row, column) = max(neighbours(start), key=lambda n: radii[n[1][0]][n[1][1]])
         here = radii[start[0]][start[1]]
+        if not toward_bonus:
+            return HOP_KEYS[step]
         return HOP_KEYS[step] if here < SAFE_RADIUS_Y and radii[row][column] > here else None
 
     def walk_onto_points_bonus(self):
         """Hops as a player does toward the points bonus shown, looking again after each
-        hop, until its effect is started; the lengths started meanwhile."""
+        hop, until its effect and a hop's are started; the lengths started meanwhile. On a
+        slow machine the start may sink away before the first hop, and the bonus be laid
+        on the start of the board laid again, and so picked up without a hop: then one hop
+        more, onto the largest platform beside the player."""
         first = len(self.started())
         deadline = time.monotonic() + WALK_TIMEOUT_S
-        while not any(abs(length - POINTS_S) < LENGTH_TOLERANCE_S
-                      for length in self.lengths_started_since(first)):
+
+        def heard(seconds):
+            return any(abs(length - seconds) < LENGTH_TOLERANCE_S
+                       for length in self.lengths_started_since(first))
+
+        while not (heard(POINTS_S) and heard(HOP_S)):
             if time.monotonic() > deadline:
                 path = self.page.save_canvas("no-points-bonus")
-                self.fail(f"no points bonus picked up in {WALK_TIMEOUT_S} s among "
-                          f"{self.lengths_started_since(first)}; the canvas is in {path}")
-            key = self.next_hop()
+                self.fail(f"no points bonus picked up and hop heard in {WALK_TIMEOUT_S} s "
+                          f"among {self.lengths_started_since(first)}; the canvas is in {path}")
+            key = self.next_hop(toward_bonus=not heard(POINTS_S))
             if key:
                 self.page.press(key)
             time.sleep(HOP_PAUSE_S)
