@@ -95,7 +95,6 @@ all-deps:
 # The desktop's two builds are configured once, and again whenever the Makefile changes
 # (a change to the CMake files has the build configure itself again), so that make test
 # leaves their files alone while other runs read them.
-CONFIGURED = && touch $@
 
 # The plain build makes the desktop package and tests the handheld's zips (make test-arm
 # makes them).
@@ -115,13 +114,14 @@ $(BUILD_DIR)/configured: Makefile | deps
 		-DSTEPFALL_HANDHELD_AARCH64_ROOT=$(AARCH64_ROOT) \
 		-DSTEPFALL_PORTMASTER_ZIP=$(CURDIR)/$(PORTMASTER_ZIP) \
 		-DSTEPFALL_HANDHELD_AARCH64_COMPAT_ROOT=$(AARCH64_COMPAT_ROOT) \
-		$(CONFIGURED)
+		&& touch $@
 
 build-asan: deps $(ASAN_BUILD_DIR)/configured
 	cmake --build $(ASAN_BUILD_DIR) -j $(JOBS)
 
 $(ASAN_BUILD_DIR)/configured: Makefile | deps
-	$(CONFIGURE) -B $(ASAN_BUILD_DIR) -DCMAKE_BUILD_TYPE=Debug -DSTEPFALL_SANITIZE=ON $(CONFIGURED)
+	$(CONFIGURE) -B $(ASAN_BUILD_DIR) -DCMAKE_BUILD_TYPE=Debug -DSTEPFALL_SANITIZE=ON \
+		&& touch $@
 
 # The 320 x 240 screen is shown three times larger, with sharp pixels, unless the
 # player's environment says otherwise.

@@ -142,9 +142,12 @@ class PageSound(PageTestCase):
                 row, column = cell[0] + step[0], cell[1] + step[1]
                 if 0 <= row < ROWS and 0 <= column < COLUMNS:
                     yield step, (row, column)
+        step, (row, column) = max(neighbours(start), key=lambda n: radii[n[1][0]][n[1][1]])
+        if not toward_bonus:
+            return HOP_KEYS[step]
         first_steps = {start: None}
         queue = collections.deque([start])
-        while queue and toward_bonus:
+        while queue:
             cell = queue.popleft()
             if cell in bonuses:
                 return HOP_KEYS[first_steps[cell]]
@@ -153,10 +156,7 @@ class PageSound(PageTestCase):
                         radii[row][column] >= SAFE_RADIUS_Y):
                     first_steps[row, column] = first_steps[cell] or step
                     queue.append((row, column))
-        step, (row, column) = max(neighbours(start), key=lambda n: radii[n[1][0]][n[1][1]])
         here = radii[start[0]][start[1]]
-        if not toward_bonus:
-            return HOP_KEYS[step]
         return HOP_KEYS[step] if here < SAFE_RADIUS_Y and radii[row][column] > here else None
 
     def walk_onto_points_bonus(self):
