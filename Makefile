@@ -80,7 +80,8 @@ SOAK_SEED ?= $(shell date +%s)
 	port-screenshot classic-sdl-root web-deps web play-web test-web bench-web \
 	run-test run-test-web run-test-arm handheld-system-deps test-handheld-system \
 	web-test-deps all-deps \
-	run-test-handheld-system
+	run-test-handheld-system armhf-root armel-root armhf-sdl12-root arm64-root arm64-compat-root \
+	board-roots roots
 
 all: build
 
@@ -248,20 +249,33 @@ ARM_DEPS := g++-arm-linux-gnueabihf g++-arm-linux-gnueabi g++-aarch64-linux-gnu 
 arm-deps:
 	@scripts/install-deps $(ARM_DEPS)
 
-build-armhf: arm-deps
+# Each target root is made by a target of its own, which the builds that need it name.
+armhf-root: arm-deps
 	scripts/make-arm-root armhf $(ARMHF_ROOT) $(ARMHF_PACKAGES)
+
+armel-root: arm-deps
+	scripts/make-arm-root armel $(ARMEL_ROOT) $(ARMEL_PACKAGES)
+
+armhf-sdl12-root: arm-deps
+	scripts/make-arm-root armhf $(ARMHF_SDL12_ROOT) $(ARM_SDL12_PACKAGES)
+
+arm64-root: arm-deps
+	scripts/make-arm-root arm64 $(AARCH64_ROOT) $(ARM_SDL12_PACKAGES)
+
+arm64-compat-root: arm-deps
+	scripts/make-arm-root arm64 $(AARCH64_COMPAT_ROOT) $(ARM64_COMPAT_PACKAGES)
+
+build-armhf: armhf-root
 	$(CONFIGURE) -B $(ARMHF_BUILD_DIR) --toolchain cmake/arm-linux-gnueabihf.cmake \
 		-DSTEPFALL_ARM_ROOT=$(ARMHF_ROOT) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(ARMHF_BUILD_DIR) -j $(JOBS)
 
-build-armel: arm-deps
-	scripts/make-arm-root armel $(ARMEL_ROOT) $(ARMEL_PACKAGES)
+build-armel: armel-root
 	$(CONFIGURE) -B $(ARMEL_BUILD_DIR) --toolchain cmake/arm-linux-gnueabi.cmake \
 		-DSTEPFALL_ARM_ROOT=$(ARMEL_ROOT) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(ARMEL_BUILD_DIR) -j $(JOBS)
 
-build-aarch64: arm-deps
-	scripts/make-arm-root arm64 $(AARCH64_ROOT) $(ARM_SDL12_PACKAGES)
+build-aarch64: arm64-root
 	$(CONFIGURE) -B $(AARCH64_BUILD_DIR) --toolchain cmake/aarch64-linux-gnu.cmake \
 		-DSTEPFALL_ARM_ROOT=$(AARCH64_ROOT) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(AARCH64_BUILD_DIR) -j $(JOBS)
@@ -271,24 +285,22 @@ arm: build-armhf build-armel build-aarch64
 # The handheld's own program, one per target: linked statically on Debian's classic
 # SDL 1.2 (sdl12-compat would load SDL 2 at run time), so that the device needs no
 # library at all, and zipped with its pictures, launcher and licences by handheld/make-zip
-# into dist/stepfall-ARCH.zip. Arguments: target, its root, its toolchain file's triplet,
-# and Debian's name for the target when it is not the same (arm64 for aarch64).
+# into dist/stepfall-ARCH.zip. Arguments: target, its root and its toolchain file's triplet.
 define build-handheld
-	scripts/make-arm-root $(or $(4),$(1)) $(2) $(ARM_SDL12_PACKAGES)
 	$(CONFIGURE) -B $(call HANDHELD_BUILD_DIR,$(1)) --toolchain cmake/$(3).cmake \
 		-DSTEPFALL_ARM_ROOT=$(2) -DSTEPFALL_HANDHELD_STATIC=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(call HANDHELD_BUILD_DIR,$(1)) -j $(JOBS)
 	handheld/make-zip $(1) $(call HANDHELD_BUILD_DIR,$(1)) $(2) $(DIST_DIR)/stepfall-$(1).zip
 endef
 
-handheld-armel: arm-deps
+handheld-armel: armel-root
 	$(call build-handheld,armel,$(ARMEL_ROOT),arm-linux-gnueabi)
 
-handheld-armhf: arm-deps
+handheld-armhf: armhf-sdl12-root
 	$(call build-handheld,armhf,$(ARMHF_SDL12_ROOT),arm-linux-gnueabihf)
 
-handheld-aarch64: arm-deps
-	$(call build-handheld,aarch64,$(AARCH64_ROOT),aarch64-linux-gnu,arm64)
+handheld-aarch64: arm64-root
+	$(call build-handheld,aarch64,$(AARCH64_ROOT),aarch64-linux-gnu)
 
 # The port's second aarch64 program, for firmwares that give ports their own SDL 2: built on
 # sdl12-compat, whose libSDL-1.2.so.0 and the C library are its only shared libraries
@@ -296,8 +308,7 @@ handheld-aarch64: arm-deps
 ARM64_COMPAT_PACKAGES := libsdl1.2-compat-dev libsdl-image1.2-dev libsdl-gfx1.2-dev \
 	libsdl-mixer1.2-dev libc6-dev libstdc++6
 
-handheld-aarch64-sdl2: arm-deps
-	scripts/make-arm-root arm64 $(AARCH64_COMPAT_ROOT) $(ARM64_COMPAT_PACKAGES)
+handheld-aarch64-sdl2: arm64-compat-root
 	$(CONFIGURE) -B $(FIRMWARE_SDL_BUILD_DIR) --toolchain cmake/aarch64-linux-gnu.cmake \
 		-DSTEPFALL_ARM_ROOT=$(AARCH64_COMPAT_ROOT) -DSTEPFALL_HANDHELD_FIRMWARE_SDL=ON \
 		-DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -390,11 +401,19 @@ handheld-system-deps:
 test-handheld-system: handheld build handheld-system-deps
 	@$(MAKE) --no-print-directory run-test-handheld-system
 
-run-test-handheld-system: handheld-system-deps
+# The boards' kernels, systems, sound driver and firmware image.
+board-roots: handheld-system-deps
 	scripts/make-arm-root armhf $(HANDHELD_SYSTEM_ROOT) $(HANDHELD_SYSTEM_PACKAGES)
 	scripts/build-board-sound-driver $(HANDHELD_SYSTEM_ROOT) $(HANDHELD_SOUND_DRIVER_DIR)
 	scripts/make-arm-root arm64 $(ARM64_SYSTEM_ROOT) $(ARM64_SYSTEM_PACKAGES)
 	scripts/make-firmware-root $(FIRMWARE_ROOT) $(FIRMWARE_IMAGE) $(FIRMWARE_PACKAGES)
+
+# Every root the ARM builds and the boards use, in the order the builds need them: .ci/run
+# makes them beside the host's builds, so that on a new machine their downloads and
+# unpacking overlap the compiling (a build that needs a root being made waits for it).
+roots: armhf-root armel-root arm64-root armhf-sdl12-root arm64-compat-root board-roots
+
+run-test-handheld-system: board-roots
 	$(HANDHELD_SYSTEM_TEST_ENV) /usr/bin/python3 -m unittest discover -s tests/board \
 		-t tests/board -v
 

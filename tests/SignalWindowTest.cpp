@@ -77,8 +77,12 @@ std::string withTheGameInPlay(int score) {
 // The splash screens alone take eight seconds; a slow build takes longer.
 constexpr int kScreenTimeoutMs = 40000;
 constexpr int kExitTimeoutMs = 20000;
-// Well within the three seconds that a handheld's exit hotkey waits before it kills.
-constexpr int kStopAnsweredWithinMs = 1500;
+// Within the three seconds that a handheld's exit hotkey waits before it kills, with half a
+// second to spare. A quiet machine sees a quarter of a second; beside CI's builds and
+// emulators the sanitizer build's program, its first run through the saving and quitting
+// code paged in from a busy disk, has taken 1.6 s (and up to 2.2 s beside a disk kept
+// writing by dd, its table in memory or not).
+constexpr int kStopAnsweredWithinMs = 2500;
 
 enum class Screen { NameEntry, TitleMenu, Play };
 
