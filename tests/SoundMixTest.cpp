@@ -32,6 +32,9 @@ constexpr long kAllowedDelayFrames = 2048;
 // lost; a few frames early are allowed for the effect's quiet first samples.
 constexpr long kSearchBeforeFrames = 64;
 constexpr long kSearchAfterFrames = 4 * kAllowedDelayFrames;
+// The game mixes 256 frames at a time, and an effect starts at the beginning of one of its
+// buffers: 512 frames of the mix, at twice the game's rate.
+constexpr long kMixerBufferFrames = 256 * kMixRate / kGameMixRate;
 constexpr size_t kLocatingFrames = 4096;
 // The effect's shape in the mix against its file, after both of SDL's rate conversions.
 constexpr double kLeastLikeness = 0.95;
@@ -39,6 +42,12 @@ constexpr double kLeastLikeness = 0.95;
 constexpr double kMostLeftOver = 0.05;
 // Silence: nothing louder than 60 dB under full scale.
 constexpr double kLoudestSilence = 32768 / 1000.0;
+constexpr double kFullScale = 32767;
+// Where effects together pass full scale the mixer clips them at the game's rate, and the
+// conversion to the mix's rate then smooths the clipped tops: what the mix holds there
+// cannot be told from the files. The left-over is not judged there, nor this many frames
+// around (the conversion's filter reaches a few frames either side).
+constexpr long kClippedMarginFrames = 32;
 
 #if defined(__SANITIZE_ADDRESS__) || defined(STEPFALL_TARGET_LAUNCHER)
 #define SKIP_UNLESS_PLAIN_HOST_BUILD() GTEST_SKIP() << "timed on the plain build of the host"
@@ -86,9 +95,12 @@ std::vector<double> readMix(const std::string& path) {
     return left;
 }
 
-// Effects started together, after the frame flipped when the mix was flipFrame long.
+// Effects started together, in one of the mixer's buffers, after the frame flipped when
+// the mix was flipFrame long. The effects of one frame mostly start together, but not
+// always: the audio thread may mix a buffer between two of them.
 struct StartedTogether {
     long flipFrame;
+    long buffer;
     std::vector<std::string> files;
 };
 
@@ -97,10 +109,11 @@ std::vector<StartedTogether> readStarts(const std::string& path) {
     std::ifstream in(path);
     std::string file;
     long bytes = 0;
-    while (in >> file >> bytes) {
+    long buffer = 0;
+    while (in >> file >> bytes >> buffer) {
         const long frame = bytes / kMixFrameBytes;
-        if (starts.empty() || starts.back().flipFrame != frame) {
-            starts.push_back({frame, {}});
+        if (starts.empty() || starts.back().flipFrame != frame || starts.back().buffer != buffer) {
+            starts.push_back({frame, buffer, {}});
         }
         starts.back().files.push_back(file);
     }
@@ -179,7 +192,9 @@ TEST(SoundMix, EveryEffectLeavesTheProgramWithinOneBufferOfItsFrameAndSilenceIsB
         const size_t locating = std::min(together.size(), kLocatingFrames);
         long best = -1;
         double bestMatch = 0;
-        const long first = std::max(0L, start.flipFrame - kSearchBeforeFrames);
+        const long earliest = std::max(0L, start.flipFrame - kSearchBeforeFrames);
+        const long first =
+            (earliest + kMixerBufferFrames - 1) / kMixerBufferFrames * kMixerBufferFrames;
         // Never as far as the next moment's effects, which may be the same sound: they
         // leave the program only after their own frame.
         long last = start.flipFrame + kSearchAfterFrames;
@@ -188,7 +203,9 @@ TEST(SoundMix, EveryEffectLeavesTheProgramWithinOneBufferOfItsFrameAndSilenceIsB
                                            start.flipFrame + kAllowedDelayFrames + 1));
         }
         last = std::min(last, long(leftOver.size()) - 1);
-        for (long at = first; at <= last; ++at) {
+        // Only the beginnings of the mixer's buffers are tried, so that a loud effect
+        // still sounding cannot pull the next a frame aside.
+        for (long at = first; at <= last; at += kMixerBufferFrames) {
             const double match = likeness(leftOver, at, together, locating);
             if (best < 0 || match > bestMatch) {
                 best = at;
@@ -201,16 +218,27 @@ TEST(SoundMix, EveryEffectLeavesTheProgramWithinOneBufferOfItsFrameAndSilenceIsB
         }
         found.push_back({&start, std::move(together), best});
     }
-    // What the mix should be with every effect where it was found: their sum, clipped to
-    // full scale as the mixer clips where loud effects overlap.
+    // What the mix should be with every effect where it was found: their sum. Where the
+    // effects' levels together pass full scale (in whatever order the mixer adds them),
+    // they may have been clipped.
     std::vector<double> expected(mix.size(), 0);
+    std::vector<double> levelsTogether(mix.size(), 0);
     for (const Found& f : found) {
         for (size_t i = 0; i < f.together.size() && f.at + long(i) < long(mix.size()); ++i) {
             expected[f.at + i] += f.together[i];
+            levelsTogether[f.at + i] += std::abs(f.together[i]);
         }
     }
-    for (size_t i = 0; i < mix.size(); ++i) {
-        leftOver[i] = mix[i] - std::clamp(expected[i], -32768.0, 32767.0);
+    std::vector<bool> judged(mix.size(), true);
+    long clippable = 0;
+    for (long i = 0; i < long(mix.size()); ++i) {
+        leftOver[i] = mix[i] - expected[i];
+        if (levelsTogether[i] > kFullScale) {
+            ++clippable;
+            const long from = std::max(0L, i - kClippedMarginFrames);
+            const long to = std::min(long(mix.size()), i + kClippedMarginFrames + 1);
+            std::fill(judged.begin() + from, judged.begin() + to, false);
+        }
     }
     // Each moment judged whole, against the mix with every other effect taken out.
     long worstDelay = 0;
@@ -226,7 +254,9 @@ TEST(SoundMix, EveryEffectLeavesTheProgramWithinOneBufferOfItsFrameAndSilenceIsB
         EXPECT_GE(likeness(alone, 0, f.together, alone.size()), kLeastLikeness) << what;
         double mostLeftHere = 0;
         for (size_t i = 0; i < alone.size(); ++i) {
-            mostLeftHere = std::max(mostLeftHere, std::abs(leftOver[f.at + i]));
+            if (judged[f.at + i]) {
+                mostLeftHere = std::max(mostLeftHere, std::abs(leftOver[f.at + i]));
+            }
         }
         EXPECT_LE(mostLeftHere / 32768, kMostLeftOver) << what;
         const long delay = f.at - f.start->flipFrame;
@@ -234,8 +264,8 @@ TEST(SoundMix, EveryEffectLeavesTheProgramWithinOneBufferOfItsFrameAndSilenceIsB
         EXPECT_LE(delay, kAllowedDelayFrames) << what;
         worstDelay = std::max(worstDelay, delay);
     }
-    // Where an effect was found, what is left is the conversions' small differences (and
-    // the clipping of loud overlaps); everywhere else the mix is silent.
+    // Where an effect was found, what is left is the conversions' small differences;
+    // everywhere else the mix is silent.
     std::vector<bool> covered(leftOver.size(), false);
     for (const Found& f : found) {
         for (size_t i = 0; i < f.together.size() && f.at + long(i) < long(leftOver.size()); ++i) {
@@ -245,8 +275,10 @@ TEST(SoundMix, EveryEffectLeavesTheProgramWithinOneBufferOfItsFrameAndSilenceIsB
     double mostLeft = 0;
     double loudestBetween = 0;
     for (size_t i = 0; i < leftOver.size(); ++i) {
-        double& loudest = covered[i] ? mostLeft : loudestBetween;
-        loudest = std::max(loudest, std::abs(leftOver[i]));
+        if (judged[i]) {
+            double& loudest = covered[i] ? mostLeft : loudestBetween;
+            loudest = std::max(loudest, std::abs(leftOver[i]));
+        }
     }
     EXPECT_LE(mostLeft / 32768, kMostLeftOver) << "a sound no effect accounts for";
     EXPECT_LE(loudestBetween, kLoudestSilence) << "a sound between the effects";
@@ -256,9 +288,10 @@ TEST(SoundMix, EveryEffectLeavesTheProgramWithinOneBufferOfItsFrameAndSilenceIsB
     }
     std::printf(
         "%zu moments of sound, %zu kinds of effect; latest start %.1f ms after its "
-        "frame; most left over %.4f of full scale, loudest between the effects %.0f\n",
+        "frame; most left over %.4f of full scale, loudest between the effects %.0f; %ld "
+        "frames where the effects together may pass full scale\n",
         starts.size(), startsOf.size(), worstDelay * 1000.0 / kMixRate, mostLeft / 32768,
-        loudestBetween);
+        loudestBetween, clippable);
     for (const auto& [file, count] : startsOf) {
         std::printf("  %s: %d\n", file.c_str(), count);
     }

@@ -3,15 +3,17 @@
 // every effect started: the sound file, and how many bytes of the mix had left the
 // program for SDL_DISKAUDIOFILE when the last frame before the game asked for the effect
 // was flipped, so that a test can find the effect in the mix and measure how long after
-// its frame it came out. The bytes are counted as the driver hands them to the C library
-// (fwrite), not as the file's size grows, which lags behind by whatever the library still
-// holds in its buffer.
+// its frame it came out; and which of the mixer's buffers the effect started in. The
+// bytes are counted as the driver hands them to the C library (fwrite), not as the file's
+// size grows, which lags behind by whatever the library still holds in its buffer.
 //
 // SDL_mixer is part of the program, out of a preload's reach, so the effects are followed
 // through the SDL calls it makes: each sound's samples are known by the buffer SDL loads
 // or converts them into, the game asks for an effect when the mixer locks the audio from
 // the game's own thread (nothing else does during play), and the effect starts when the
-// audio thread first mixes the start of its samples.
+// audio thread first mixes the start of its samples. Effects asked for in one frame start
+// in the same buffer unless the audio thread mixed one between them (a busy machine can
+// hold the game's thread that long): the later ones then start a buffer after the first.
 #include <SDL.h>
 #include <dlfcn.h>
 #include <pthread.h>
@@ -56,6 +58,14 @@ std::mutex soundFilesLock;
 std::map<const void*, std::string> soundFiles;
 long mixBytesAtLastFlip = -1;
 std::atomic<long> mixBytesAtFlipBeforeRequest{-1};
+// The mixer's buffers filled so far, counted around the callback it gives SDL.
+long buffersMixed = 0;
+void (*mixerCallback)(void*, Uint8*, int) = nullptr;
+
+void countingCallback(void* data, Uint8* stream, int length) {
+    ++buffersMixed;
+    mixerCallback(data, stream, length);
+}
 
 const pthread_t gameThread = pthread_self();
 
@@ -109,6 +119,13 @@ extern "C" int SDL_ConvertAudio(SDL_AudioCVT* conversion) {
     return result;
 }
 
+extern "C" int SDL_OpenAudio(SDL_AudioSpec* desired, SDL_AudioSpec* obtained) {
+    static const auto real = realFunction<int (*)(SDL_AudioSpec*, SDL_AudioSpec*)>("SDL_OpenAudio");
+    mixerCallback = desired->callback;
+    desired->callback = countingCallback;
+    return real(desired, obtained);
+}
+
 extern "C" int SDL_Flip(SDL_Surface* screen) {
     static const auto real = realFunction<int (*)(SDL_Surface*)>("SDL_Flip");
     const int result = real(screen);
@@ -138,7 +155,8 @@ extern "C" void SDL_MixAudio(Uint8* mix, const Uint8* samples, Uint32 length, in
     if (!file.empty()) {
         static FILE* log = std::fopen(std::getenv("STEPFALL_SOUND_LOG"), "w");
         if (log != nullptr) {
-            std::fprintf(log, "%s %ld\n", file.c_str(), mixBytesAtFlipBeforeRequest.load());
+            std::fprintf(log, "%s %ld %ld\n", file.c_str(), mixBytesAtFlipBeforeRequest.load(),
+                         buffersMixed);
             std::fflush(log);
         }
     }
