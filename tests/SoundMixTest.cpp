@@ -33,7 +33,8 @@ constexpr long kAllowedDelayFrames = 2048;
 constexpr long kSearchBeforeFrames = 64;
 constexpr long kSearchAfterFrames = 4 * kAllowedDelayFrames;
 // The game mixes 256 frames at a time, and an effect starts at the beginning of one of its
-// buffers: 512 frames of the mix, at twice the game's rate.
+// buffers: every 512 frames of the mix, at twice the game's rate. Where the first buffer
+// begins in the mix differs from run to run (seen: 0 and 256).
 constexpr long kMixerBufferFrames = 256 * kMixRate / kGameMixRate;
 constexpr size_t kLocatingFrames = 4096;
 // The effect's shape in the mix against its file, after both of SDL's rate conversions.
@@ -140,6 +141,65 @@ double likeness(const std::vector<double>& mix, long at, const std::vector<doubl
     return mixEnergy > 0 && effectEnergy > 0 ? both / std::sqrt(mixEnergy * effectEnergy) : 0;
 }
 
+// Where each moment's effects, summed, begin in the mix: where the beginning is most
+// alike, tried every `step` frames from `phase` on. Each is taken out of the mix once
+// found, so that an effect still sounding does not hide the next. -1 where none was tried.
+std::vector<long> locateMoments(std::vector<double> mix, const std::vector<StartedTogether>& starts,
+                                const std::vector<std::vector<double>>& together, long step,
+                                long phase) {
+    std::vector<long> found;
+    for (size_t index = 0; index < starts.size(); ++index) {
+        const StartedTogether& start = starts[index];
+        const std::vector<double>& effects = together[index];
+        const long earliest = std::max(0L, start.flipFrame - kSearchBeforeFrames);
+        const long first = earliest + ((phase - earliest) % step + step) % step;
+        // Never as far as the next moment's effects, which may be the same sound: they
+        // leave the program only after their own frame.
+        long last = start.flipFrame + kSearchAfterFrames;
+        if (index + 1 < starts.size()) {
+            last = std::min(last, std::max(starts[index + 1].flipFrame,
+                                           start.flipFrame + kAllowedDelayFrames + 1));
+        }
+        last = std::min(last, long(mix.size()) - 1);
+        const size_t locating = std::min(effects.size(), kLocatingFrames);
+        long best = -1;
+        double bestMatch = 0;
+        for (long at = first; at <= last; at += step) {
+            const double match = likeness(mix, at, effects, locating);
+            if (best < 0 || match > bestMatch) {
+                best = at;
+                bestMatch = match;
+            }
+        }
+        for (size_t i = 0; best >= 0 && i < effects.size() && best + long(i) < long(mix.size());
+             ++i) {
+            mix[best + i] -= effects[i];
+        }
+        found.push_back(best);
+    }
+    return found;
+}
+
+// Where the mixer's buffers begin in the mix, as frames past a multiple of a buffer's
+// length: where most of the effects found anywhere begin. Found anywhere, a few effects
+// sounding over loud ones land a frame or more aside; found only where a buffer begins,
+// none can.
+long bufferPhase(const std::vector<long>& startsAnywhere) {
+    std::map<long, int> count;
+    for (long at : startsAnywhere) {
+        if (at >= 0) {
+            ++count[at % kMixerBufferFrames];
+        }
+    }
+    long phase = 0;
+    for (const auto& [remainder, times] : count) {
+        if (times > count[phase]) {
+            phase = remainder;
+        }
+    }
+    return phase;
+}
+
 std::vector<std::pair<std::string, std::string>> listeningEnvironment(const GameFolder& folder,
                                                                       const std::string& driver) {
     auto environment = preloading({scriptedPlayLibrary(), soundMomentsLibrary()});
@@ -161,12 +221,27 @@ TEST(SoundMix, EveryEffectLeavesTheProgramWithinOneBufferOfItsFrameAndSilenceIsB
     EXPECT_EQ(game.standardError().find("No sound"), std::string::npos) << game.standardError();
 
     const std::vector<double> mix = readMix(folder.file("mix.raw"));
-    std::vector<double> leftOver = mix;
     const std::vector<StartedTogether> starts = readStarts(folder.file("started.txt"));
-    ASSERT_FALSE(leftOver.empty());
+    ASSERT_FALSE(mix.empty());
     std::map<std::string, std::vector<double>> effects;
     std::map<std::string, int> startsOf;
-    // Each moment's effects summed, and where in the mix they were found.
+    // Each moment's effects summed.
+    std::vector<std::vector<double>> together(starts.size());
+    for (size_t index = 0; index < starts.size(); ++index) {
+        for (const std::string& file : starts[index].files) {
+            ++startsOf[file];
+            if (effects.count(file) == 0) {
+                effects[file] = effectAtMixRate(folder.file(file));
+            }
+            const std::vector<double>& effect = effects[file];
+            together[index].resize(std::max(together[index].size(), effect.size()));
+            for (size_t i = 0; i < effect.size(); ++i) {
+                together[index][i] += effect[i];
+            }
+        }
+    }
+    const long phase = bufferPhase(locateMoments(mix, starts, together, 1, 0));
+    const std::vector<long> at = locateMoments(mix, starts, together, kMixerBufferFrames, phase);
     struct Found {
         const StartedTogether* start;
         std::vector<double> together;
@@ -174,49 +249,8 @@ TEST(SoundMix, EveryEffectLeavesTheProgramWithinOneBufferOfItsFrameAndSilenceIsB
     };
     std::vector<Found> found;
     for (size_t index = 0; index < starts.size(); ++index) {
-        const StartedTogether& start = starts[index];
-        std::vector<double> together;
-        for (const std::string& file : start.files) {
-            ++startsOf[file];
-            if (effects.count(file) == 0) {
-                effects[file] = effectAtMixRate(folder.file(file));
-            }
-            const std::vector<double>& effect = effects[file];
-            together.resize(std::max(together.size(), effect.size()));
-            for (size_t i = 0; i < effect.size(); ++i) {
-                together[i] += effect[i];
-            }
-        }
-        // Found where its beginning is most alike, and taken out of the mix, so that an
-        // effect still sounding does not hide the next.
-        const size_t locating = std::min(together.size(), kLocatingFrames);
-        long best = -1;
-        double bestMatch = 0;
-        const long earliest = std::max(0L, start.flipFrame - kSearchBeforeFrames);
-        const long first =
-            (earliest + kMixerBufferFrames - 1) / kMixerBufferFrames * kMixerBufferFrames;
-        // Never as far as the next moment's effects, which may be the same sound: they
-        // leave the program only after their own frame.
-        long last = start.flipFrame + kSearchAfterFrames;
-        if (index + 1 < starts.size()) {
-            last = std::min(last, std::max(starts[index + 1].flipFrame,
-                                           start.flipFrame + kAllowedDelayFrames + 1));
-        }
-        last = std::min(last, long(leftOver.size()) - 1);
-        // Only the beginnings of the mixer's buffers are tried, so that a loud effect
-        // still sounding cannot pull the next a frame aside.
-        for (long at = first; at <= last; at += kMixerBufferFrames) {
-            const double match = likeness(leftOver, at, together, locating);
-            if (best < 0 || match > bestMatch) {
-                best = at;
-                bestMatch = match;
-            }
-        }
-        ASSERT_GE(best, 0) << start.files.front() << " at " << start.flipFrame;
-        for (size_t i = 0; i < together.size() && best + long(i) < long(leftOver.size()); ++i) {
-            leftOver[best + i] -= together[i];
-        }
-        found.push_back({&start, std::move(together), best});
+        ASSERT_GE(at[index], 0) << starts[index].files.front() << " at " << starts[index].flipFrame;
+        found.push_back({&starts[index], std::move(together[index]), at[index]});
     }
     // What the mix should be with every effect where it was found: their sum. Where the
     // effects' levels together pass full scale (in whatever order the mixer adds them),
@@ -229,6 +263,7 @@ TEST(SoundMix, EveryEffectLeavesTheProgramWithinOneBufferOfItsFrameAndSilenceIsB
             levelsTogether[f.at + i] += std::abs(f.together[i]);
         }
     }
+    std::vector<double> leftOver(mix.size());
     std::vector<bool> judged(mix.size(), true);
     long clippable = 0;
     for (long i = 0; i < long(mix.size()); ++i) {
@@ -289,9 +324,10 @@ TEST(SoundMix, EveryEffectLeavesTheProgramWithinOneBufferOfItsFrameAndSilenceIsB
     std::printf(
         "%zu moments of sound, %zu kinds of effect; latest start %.1f ms after its "
         "frame; most left over %.4f of full scale, loudest between the effects %.0f; %ld "
-        "frames where the effects together may pass full scale\n",
+        "frames where the effects together may pass full scale; the mixer's buffers begin "
+        "%ld frames past a multiple of %ld\n",
         starts.size(), startsOf.size(), worstDelay * 1000.0 / kMixRate, mostLeft / 32768,
-        loudestBetween, clippable);
+        loudestBetween, clippable, phase, kMixerBufferFrames);
     for (const auto& [file, count] : startsOf) {
         std::printf("  %s: %d\n", file.c_str(), count);
     }
