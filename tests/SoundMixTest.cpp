@@ -192,9 +192,11 @@ long bufferPhase(const std::vector<long>& startsAnywhere) {
         }
     }
     long phase = 0;
+    int mostTimes = 0;
     for (const auto& [remainder, times] : count) {
-        if (times > count[phase]) {
+        if (times > mostTimes) {
             phase = remainder;
+            mostTimes = times;
         }
     }
     return phase;
