@@ -69,6 +69,12 @@ LEVEL_ONE_WAY = ["right", "right", "right", "right", "up", "up", "up"]
 # minute sooner.
 SINKING_SEED = 4
 SINKING_PLATFORM_WIDTH = 31
+# How far a board without sound stands back on the host's processors: the least of nice's
+# scale (0 is every process's own). The firmware's boot with sound beside two silent ones,
+# all three on two processors, underran 53 and 65 times with none standing back, 20 and 32
+# at niceness 10, 12 and 10 at this (3 alone), and the three boots ended 15 to 30 s sooner:
+# the boot with sound sets their pace.
+SILENT_BOARD_NICENESS = 19
 
 
 def seeded(command, seed):
@@ -468,9 +474,14 @@ class Board:
         answering."""
         command = seeded(command, seed)
         environment = dict(os.environ)
-        # A board without a sound backend of its own plays into none.
+        # A board without a sound backend of its own plays into none. Its emulator also
+        # yields the host's processors to a board that has sound, whose boot it may share
+        # them with: qemu plays a guest's sound at the host's pace, so a guest kept waiting
+        # for a processor falls behind its sound card (ALSA's underruns) and part of an
+        # effect is never played, whereas a silent guest loses nothing by waiting.
         if "-audiodev" not in command:
             environment["QEMU_AUDIO_DRV"] = "none"
+            command = ["nice", "-n", str(SILENT_BOARD_NICENESS)] + command
         self.log = open(self.folder / "qemu.log", "w")
         self.process = subprocess.Popen(command, stdout=self.log, stderr=subprocess.STDOUT,
                                         env=environment)
