@@ -71,6 +71,9 @@ case "$(setting display)" in
   sway)
     SEATD_VTBOUND=0 seatd -g video >/run/seatd.log 2>&1 &
     while [ ! -S /run/seatd.sock ]; do sleep 0.1; done
+    # sway draws its cursor wherever a game's surface does not cover the screen (around
+    # a picture that keeps its shape) once gptokeyb's device, a mouse too, is there; as a
+    # handheld firmware's sway does, it hides a cursor left still for a second.
     mkdir -p /run/user/1000
     chown player:player /run/user/1000
     chmod 700 /run/user/1000
@@ -80,6 +83,7 @@ default_border none
 default_floating_border none
 xwayland disable
 for_window [title=".*"] fullscreen enable
+seat * hide_cursor 1000
 EOF
     su player -s /bin/sh -c 'XDG_RUNTIME_DIR=/run/user/1000 WLR_RENDERER=pixman \
       WLR_NO_HARDWARE_CURSORS=1 LIBSEAT_BACKEND=seatd exec sway -c /run/sway.config' \

@@ -334,7 +334,10 @@ static void sendKey(int key, int down) {
     emit(EV_SYN, SYN_REPORT, 0);
 }
 
-/* A whole keyboard's keys, as a program that looks for a keyboard expects to find. */
+/* A whole keyboard's keys, as a program that looks for a keyboard expects to find. The
+ * device is a mouse too, as gptokeyb's is (a .gptk file may give mouse buttons and move the
+ * pointer with a stick): this stand-in never moves it, but a compositor sees a pointer and
+ * draws its cursor, as it does beside PortMaster's own gptokeyb. */
 static void createKeyboard(void) {
     keyboard = open("/dev/uinput", O_WRONLY | O_NONBLOCK);
     if (keyboard < 0) {
@@ -347,6 +350,12 @@ static void createKeyboard(void) {
         if (ioctl(keyboard, UI_SET_KEYBIT, key) < 0) {
             fail("keyboard keys");
         }
+    }
+    if (ioctl(keyboard, UI_SET_KEYBIT, BTN_LEFT) < 0 ||
+        ioctl(keyboard, UI_SET_KEYBIT, BTN_RIGHT) < 0 ||
+        ioctl(keyboard, UI_SET_EVBIT, EV_REL) < 0 || ioctl(keyboard, UI_SET_RELBIT, REL_X) < 0 ||
+        ioctl(keyboard, UI_SET_RELBIT, REL_Y) < 0) {
+        fail("mouse");
     }
     struct uinput_setup setup;
     memset(&setup, 0, sizeof setup);
