@@ -43,10 +43,14 @@ int killCount() {
     return asked != nullptr ? std::atoi(asked) : kKills;
 }
 
+// How long a saver may take to say its words before it is taken for hung: under the
+// handheld's emulator, on a machine busy with other work, its start alone took over 10 s.
+constexpr auto kSaverAnswersWithin = std::chrono::seconds(60);
+
 // Waits until the program has said these words: "saving" once it has begun saving, so
 // that every kill lands among the saves rather than in its start-up.
 bool waitUntilItSays(const ChildProcess& saver, const std::string& words) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + kSaverAnswersWithin;
     while (saver.standardOutput().find(words) == std::string::npos) {
         if (std::chrono::steady_clock::now() > deadline) {
             return false;
