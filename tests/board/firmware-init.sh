@@ -71,12 +71,12 @@ case "$(setting display)" in
   sway)
     SEATD_VTBOUND=0 seatd -g video >/run/seatd.log 2>&1 &
     while [ ! -S /run/seatd.sock ]; do sleep 0.1; done
-    # sway draws its cursor wherever a game's surface does not cover the screen (around
-    # a picture that keeps its shape) once gptokeyb's device, a mouse too, is there; as a
-    # handheld firmware's sway does, it hides a cursor left still for a second.
     mkdir -p /run/user/1000
     chown player:player /run/user/1000
     chmod 700 /run/user/1000
+    # sway draws its cursor wherever a game's surface does not cover the screen (around
+    # a picture that keeps its shape) once gptokeyb's device, a mouse too, is there; as a
+    # handheld firmware's sway does, it hides a cursor left still for a second.
     cat >/run/sway.config <<'EOF'
 output * bg #1d3557 solid_color
 default_border none
